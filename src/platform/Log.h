@@ -1,0 +1,16 @@
+// One log for the whole game: a clear line on stderr per event worth a person's attention.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kov {
+
+void Log(const std::string& line);
+// Formats like printf.
+void Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Tests capture the log to check that bad input was reported; pass an empty function to restore stderr.
+void SetLogSink(std::function<void(const std::string&)> sink);
+
+} // namespace kov
