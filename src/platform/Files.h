@@ -1,0 +1,22 @@
+// Data files: Windows-style names from the data ("Items\allresources.res") resolved on a
+// case-sensitive file system, and whole-file reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kov::files {
+
+// Resolves name (with '\' or '/' separators) under root, matching every path component
+// case-insensitively when no exact match exists. Answers the real path, or an empty string.
+std::string Resolve(const std::string& root, std::string_view name);
+// Whole-file read; false when the file cannot be opened or read.
+bool ReadAll(const std::string& path, std::vector<uint8_t>& out);
+// Writes a file atomically (temporary file + rename): a failure leaves any old file intact.
+bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+// Names of the regular files in a folder (not recursive), sorted.
+std::vector<std::string> List(const std::string& dir);
+
+} // namespace kov::files
