@@ -1,0 +1,331 @@
+#include "render/Blit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kov {
+namespace {
+
+// Coordinates are widened so that huge positions and sizes cannot overflow.
+using Wide = int64_t;
+
+// Transparent source pixels (0) keep the destination.
+inline void SourceKeyRow(uint16_t* d, const uint16_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+        __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 8));
+        // Where the source is 0 the mask keeps the destination; elsewhere the source wins and the
+        // masked destination is 0, so one OR merges them.
+        d0 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s0, zero), d0), s0);
+        d1 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s1, zero), d1), s1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), d0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), d1);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        d0 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s0, zero), d0), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), d0);
+    }
+#endif
+    for (; i < n; ++i) d[i] = s[i] ? s[i] : d[i];
+}
+
+// Only destination pixels of value 0 take the source.
+inline void DestKeyRow(uint16_t* d, const uint16_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        d0 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(d0, zero), s0), d0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), d0);
+    }
+#endif
+    for (; i < n; ++i) d[i] = d[i] ? d[i] : s[i];
+}
+
+inline void CopyRow(uint16_t* d, const uint16_t* s, int n, int mode) {
+    switch (mode) {
+    case BlitSourceKey: SourceKeyRow(d, s, n); break;
+    case BlitDestKey: DestKeyRow(d, s, n); break;
+    default: std::memcpy(d, s, size_t(n) * sizeof(uint16_t)); break;
+    }
+}
+
+// Copies a w x h block that already lies inside both surfaces.
+void CopyBlock(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, int mode) {
+    if (&dst != &src) {
+        for (int row = 0; row < h; ++row) CopyRow(dst.Row(dy + row) + dx, src.Row(sy + row) + sx, w, mode);
+        return;
+    }
+    // A surface drawn onto itself: walk rows away from the overlap and stage each row, so every
+    // source pixel is read before it can be overwritten.
+    constexpr int Chunk = 512;
+    uint16_t staged[Chunk];
+    const bool upward = dy > sy;
+    for (int i = 0; i < h; ++i) {
+        const int row = upward ? h - 1 - i : i;
+        for (int col = 0; col < w; col += Chunk) {
+            const int n = std::min(Chunk, w - col);
+            std::memcpy(staged, src.Row(sy + row) + sx + col, size_t(n) * sizeof(uint16_t));
+            CopyRow(dst.Row(dy + row) + dx + col, staged, n, mode);
+        }
+    }
+}
+
+// Clips the source placed at (x, y) against [left, right) x [top, bottom) and copies what remains.
+void ClippedCopy(Surface& dst, Wide x, Wide y, const Surface& src, Wide left, Wide top, Wide right, Wide bottom,
+                 int mode) {
+    left = std::max<Wide>(left, 0);
+    top = std::max<Wide>(top, 0);
+    right = std::min<Wide>(right, dst.width);
+    bottom = std::min<Wide>(bottom, dst.height);
+    const Wide dx = std::max(x, left), dy = std::max(y, top);
+    const Wide ex = std::min(x + src.width, right), ey = std::min(y + src.height, bottom);
+    if (ex <= dx || ey <= dy) return;
+    CopyBlock(dst, int(dx), int(dy), src, int(dx - x), int(dy - y), int(ex - dx), int(ey - dy), mode);
+}
+
+inline bool Drawable(const TSprite& s) { return s.Surface && s.Surface->width > 0 && s.Surface->height > 0; }
+
+inline void Centre(Wide& x, Wide& y, const Surface& s, bool centre) {
+    if (!centre) return;
+    x -= Wide(unsigned(s.width) / 2);
+    y -= Wide(unsigned(s.height) / 2);
+}
+
+void FillRect(Surface& s, int x1, int y1, int x2, int y2, uint16_t colour) {
+    for (int y = y1; y < y2; ++y) std::fill(s.Row(y) + x1, s.Row(y) + x2, colour);
+}
+
+// Clamps an inclusive rectangle to the surface; false when nothing of it remains.
+bool ClampInclusive(const Surface& s, Wide& x1, Wide& y1, Wide& x2, Wide& y2) {
+    x1 = std::max<Wide>(x1, 0);
+    y1 = std::max<Wide>(y1, 0);
+    x2 = std::min<Wide>(x2, s.width - 1);
+    y2 = std::min<Wide>(y2, s.height - 1);
+    return x1 <= x2 && y1 <= y2;
+}
+
+template <class PixelFn> void ForEachPixel(Surface& s, Wide x1, Wide y1, Wide x2, Wide y2, PixelFn fn) {
+    for (Wide y = y1; y <= y2; ++y) {
+        uint16_t* row = s.Row(int(y));
+        for (Wide x = x1; x <= x2; ++x) row[x] = fn(row[x]);
+    }
+}
+
+template <bool Is565> void DarkenImpl(TSprite& sprite, int x1i, int y1i, int x2i, int y2i, int level) {
+    if (!Drawable(sprite)) return;
+    Surface& s = *sprite.Surface;
+    Wide x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (!(x1 < s.width && y1 < s.height && x2 > 4 && y2 > 4)) return;
+    if (!ClampInclusive(s, x1, y1, x2, y2)) return;
+    // A negative level would brighten; channels are capped so they never spill into their neighbours.
+    const int l = std::clamp(level, -64, 64);
+    ForEachPixel(s, x1, y1, x2, y2, [l](uint16_t c) {
+        if constexpr (Is565) {
+            const int r = std::clamp(int(c >> 11) - l, 0, 31);
+            const int g = std::clamp(std::max(int((c >> 5) & 0x3F) - l, 0) - l, 0, 63);
+            const int b = std::clamp(int(c & 0x1F) - l, 0, 31);
+            return uint16_t(r << 11 | g << 5 | b);
+        } else {
+            const int r = std::clamp(int((c >> 10) & 0x1F) - l, 0, 31);
+            const int g = std::clamp(int((c >> 5) & 0x1F) - l, 0, 31);
+            const int b = std::clamp(int(c & 0x1F) - l, 0, 31);
+            return uint16_t(r << 10 | g << 5 | b);
+        }
+    });
+}
+
+template <bool Is565> void TintImpl(TSprite& sprite, int x1i, int y1i, int x2i, int y2i, int r, int g, int b) {
+    if (!Drawable(sprite)) return;
+    Surface& s = *sprite.Surface;
+    Wide x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
+    // The ends are not ordered; a reversed rectangle tints nothing.
+    if (x2 < x1 || y2 < y1) return;
+    if (!ClampInclusive(s, x1, y1, x2, y2)) return;
+    // Components outside a byte would carry into the next channel.
+    r = std::clamp(r, 0, 255);
+    g = std::clamp(g, 0, 255);
+    b = std::clamp(b, 0, 255);
+    ForEachPixel(s, x1, y1, x2, y2, [r, g, b](uint16_t c) {
+        if constexpr (Is565) {
+            const int rr = (int(c >> 11) * 8 + r) >> 4;
+            const int gg = (int((c >> 5) & 0x3F) * 4 + g) >> 3;
+            const int bb = (int(c & 0x1F) * 8 + b) >> 4;
+            return uint16_t(rr << 11 | gg << 5 | bb);
+        } else {
+            const int rr = (int((c >> 10) & 0x1F) * 8 + r) >> 4;
+            const int gg = (int((c >> 5) & 0x1F) * 8 + g) >> 4;
+            const int bb = (int(c & 0x1F) * 8 + b) >> 4;
+            return uint16_t(rr << 10 | gg << 5 | bb);
+        }
+    });
+}
+
+} // namespace
+
+void DrawSprite(TSprite& dest, int x, int y, const TSprite& src, bool centre, int mode) {
+    if (!Drawable(src) || !Drawable(dest)) return;
+    Wide wx = x, wy = y;
+    Centre(wx, wy, *src.Surface, centre);
+    Surface& d = *dest.Surface;
+    ClippedCopy(d, wx, wy, *src.Surface, 0, 0, d.width, d.height, mode);
+}
+
+void DrawSpriteClipped(TSprite& dest, int x, int y, const TSprite& src, bool centre, const ClipRect& clip,
+                       int mode) {
+    if (!Drawable(src) || !Drawable(dest)) return;
+    Wide wx = x, wy = y;
+    Centre(wx, wy, *src.Surface, centre);
+    ClippedCopy(*dest.Surface, wx, wy, *src.Surface, clip.left, clip.top, clip.right, clip.bottom, mode);
+}
+
+void DrawSpriteScaled(TSprite& dest, int x, int y, int width, int height, const TSprite& src, bool centre,
+                      int mode) {
+    if (!Drawable(src) || !Drawable(dest)) return;
+    const Surface& s = *src.Surface;
+    Surface& d = *dest.Surface;
+    Wide wx = x, wy = y, w = width, h = height;
+    Centre(wx, wy, s, centre);
+    if (w <= 0 || h <= 0) return;
+    // Source rectangle, right and bottom exclusive: the last column and row are left out.
+    Wide sl = 0, st = 0, sr = s.width - 1, sb = s.height - 1;
+    if (wx < 0) {
+        sl = (-wx * s.width) / w;
+        w += wx;
+        wx = 0;
+    }
+    if (wy < 0) {
+        st = (-wy * s.height) / h;
+        h += wy;
+        wy = 0;
+    }
+    if (w <= 0 || h <= 0) return;
+    if (wx + w >= d.width) {
+        sr = ((d.width - wx) * s.width) / w;
+        w -= wx + w - d.width;
+    }
+    if (wy + h >= d.height) {
+        sb = ((d.height - wy) * s.height) / h;
+        h -= wy + h - d.height;
+    }
+    if (w <= 0 || h <= 0 || sr <= sl || sb <= st) return;
+    const Wide spanX = sr - sl, spanY = sb - st;
+
+    // Destination column i shows source column sl + i * spanX / w; the map is built a chunk at a
+    // time in a fixed buffer, so no call allocates.
+    constexpr int Chunk = 1024;
+    int32_t columns[Chunk];
+    uint16_t staged[Chunk];
+    const bool sameSurface = &d == &s;
+    for (Wide c0 = 0; c0 < w; c0 += Chunk) {
+        const int n = int(std::min<Wide>(Chunk, w - c0));
+        for (int i = 0; i < n; ++i) columns[i] = int32_t(sl + ((c0 + i) * spanX) / w);
+        Wide previousSourceRow = -1;
+        for (Wide row = 0; row < h; ++row) {
+            const Wide sourceRow = st + (row * spanY) / h;
+            uint16_t* out = d.Row(int(wy + row)) + (wx + c0);
+            if (mode == BlitOpaque && sourceRow == previousSourceRow && !sameSurface) {
+                // Rows repeated by the stretch are copies of the row just drawn.
+                std::memcpy(out, out - d.pitch, size_t(n) * sizeof(uint16_t));
+                continue;
+            }
+            const uint16_t* in = s.Row(int(sourceRow));
+            for (int i = 0; i < n; ++i) staged[i] = in[columns[i]];
+            CopyRow(out, staged, n, mode);
+            previousSourceRow = sourceRow;
+        }
+    }
+}
+
+void FillSprite(TSprite& sprite, uint16_t colour) {
+    if (!Drawable(sprite)) return;
+    Surface& s = *sprite.Surface;
+    FillRect(s, 0, 0, s.width, s.height, colour);
+}
+
+void HorzLine(TSprite& sprite, int x1, int x2, uint16_t colour, int y) {
+    if (!Drawable(sprite)) return;
+    Surface& s = *sprite.Surface;
+    if (x2 < x1) std::swap(x1, x2);
+    if (!(y > 0 && y < s.height && x1 < s.width && x2 >= 0)) return;
+    const int left = std::max(x1, 0), right = std::min(x2, s.width);
+    if (left < right) FillRect(s, left, y, right, y + 1, colour);
+}
+
+void VertLine(TSprite& sprite, int x, int y1, uint16_t colour, int y2) {
+    if (!Drawable(sprite)) return;
+    Surface& s = *sprite.Surface;
+    if (y2 < y1) std::swap(y1, y2);
+    if (!(x > 0 && x < s.width && y1 < s.height && y2 >= 0)) return;
+    const int top = std::max(y1, 0), bottom = std::min(y2, s.height);
+    if (top < bottom) FillRect(s, x, top, x + 1, bottom, colour);
+}
+
+void FrameRect(TSprite& sprite, int left, int top, uint16_t colour, int bottom, int right) {
+    HorzLine(sprite, left, right, colour, top);
+    // right + 1 cannot overflow into a negative end for any real rectangle; saturate to be sure.
+    HorzLine(sprite, left, right == INT32_MAX ? right : right + 1, colour, bottom);
+    VertLine(sprite, left, top, colour, bottom);
+    VertLine(sprite, right, top, colour, bottom);
+}
+
+void Darken565(TSprite& sprite, int x1, int y1, int x2, int y2, int level) {
+    DarkenImpl<true>(sprite, x1, y1, x2, y2, level);
+}
+void Darken555(TSprite& sprite, int x1, int y1, int x2, int y2, int level) {
+    DarkenImpl<false>(sprite, x1, y1, x2, y2, level);
+}
+void Tint565(TSprite& sprite, int x1, int y1, int x2, int y2, int r, int g, int b) {
+    TintImpl<true>(sprite, x1, y1, x2, y2, r, g, b);
+}
+void Tint555(TSprite& sprite, int x1, int y1, int x2, int y2, int r, int g, int b) {
+    TintImpl<false>(sprite, x1, y1, x2, y2, r, g, b);
+}
+
+void OrBlit(TSprite& dest, int x, int y, bool centre, const MemoryImage& image) {
+    if (!Drawable(dest) || !image.pixels || image.width <= 0 || image.height <= 0) return;
+    Surface& d = *dest.Surface;
+    Wide wx = x, wy = y;
+    if (centre) {
+        wx -= Wide(unsigned(image.width) / 2);
+        wy -= Wide(unsigned(image.height) / 2);
+    }
+    if (!(wx < d.width && wy < d.height && wx + image.width > 4 && wy + image.height > 4)) return;
+    Wide skipX = 0, skipY = 0, w = image.width, h = image.height;
+    if (wx < 0) {
+        skipX = -wx;
+        w += wx;
+        wx = 0;
+    }
+    if (wy < 0) {
+        skipY = -wy;
+        h += wy;
+        wy = 0;
+    }
+    w = std::min<Wide>(w, d.width - wx);
+    h = std::min<Wide>(h, d.height - wy);
+    w &= ~Wide(3);
+    if (w <= 1 || h <= 0) return;
+    for (Wide row = 0; row < h; ++row) {
+        const uint16_t* in = image.pixels + (skipY + row) * image.width + skipX;
+        uint16_t* out = d.Row(int(wy + row)) + wx;
+        for (Wide i = 0; i < w; ++i) out[i] |= in[i];
+    }
+}
+
+} // namespace kov

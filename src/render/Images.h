@@ -1,0 +1,55 @@
+// Readers for the game's picture formats: VSP sprite sets (16-bit 565 frames) and 8-bit PCX pictures.
+// Every reader is bounds-checked; a damaged file gives what could be read before the damage (VSP) or
+// nothing (PCX), with one log line naming the file.
+#pragma once
+
+#include "render/Colour.h"
+#include "render/Surface.h"
+#include "resources/ByteReader.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kov {
+
+class tStuff;
+
+// "VSP" followed by the byte 16.
+constexpr uint8_t VspMagic[4] = {0x56, 0x53, 0x50, 0x10};
+// Larger frame sides are taken as damage.
+constexpr int MaxVspSide = 4096;
+
+enum class VspFrameResult { Read, End, Damaged };
+
+// Reads one frame (8-byte header, then width x height words) at the reader's position into frame
+// (Kind 2, SourceFile = sourceName, SourcePos = fileOffset + position of the first pixel). End when
+// the reader is exhausted; Damaged (nothing read, frame zeroed) for a short header, a negative or
+// absurd size, or pixels running past the end. A 0-sized frame reads as an empty record.
+VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemory, const std::string& sourceName,
+                            int32_t fileOffset);
+
+// Archive sprite set: zeroes frames[0..last], reads the entry's frames into them until the entry ends
+// or last + 1 are read, and answers the count. A missing entry or a wrong magic gives 0.
+int LoadVsp(tStuff& archive, TSprite* frames, int last, bool systemMemory, std::string_view entryName);
+
+// Archive PCX picture (8 bits, one plane) into a new surface, pixels converted to 565 through the
+// picture's palette, which is also copied into *palette when given. False, with sprite untouched,
+// when the entry is missing or is not a picture this game can show.
+bool LoadPCX(tStuff& archive, TSprite& sprite, std::string_view entryName, bool systemMemory,
+             PaletteTable* palette);
+// The same over a whole PCX file already in memory (name is used for log lines).
+bool DecodePCX(std::span<const uint8_t> data, TSprite& sprite, const std::string& name, bool systemMemory,
+               PaletteTable* palette);
+
+// Loose VSP files (GUI icons, fonts). Frames are appended to frames, at most maxFrames of them
+// (negative: all); with convert555 every pixel is turned into the 5-5-5 layout. Answers the number
+// appended; a missing file or a wrong magic appends nothing.
+int LoadVspFile(const std::string& path, std::vector<TSprite>& frames, bool convert555, int maxFrames = -1);
+// The first frame of a loose VSP file; false (image zeroed) when there is none.
+bool LoadVspImage(const std::string& path, TSprite& image, bool convert555);
+// The loose-file reading over bytes already in memory, from the byte after the magic.
+int ReadVspFrames(ByteReader& reader, const std::string& name, std::vector<TSprite>& frames, bool convert555,
+                  int maxFrames = -1);
+
+} // namespace kov
