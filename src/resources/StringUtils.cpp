@@ -1,0 +1,26 @@
+#include "resources/StringUtils.h"
+
+#include <algorithm>
+
+namespace kov {
+
+std::string RepeatChar(int count, char c) { return std::string(size_t(std::clamp(count, 0, 255)), c); }
+
+std::string UpperCaseString(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+std::string LeftString(std::string_view s, int n) {
+    return std::string(s.substr(0, size_t(std::clamp(n, 0, 255))));
+}
+
+std::string RightString(std::string_view s, int n) {
+    if (n <= 0) return {};
+    if (size_t(n) >= s.size()) return std::string(s);
+    return std::string(s.substr(s.size() - size_t(n)));
+}
+
+} // namespace kov
