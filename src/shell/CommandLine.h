@@ -1,0 +1,38 @@
+// The game's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kov {
+
+struct Options {
+    bool showDialog = true; // false with --play or --fullscreen
+    bool fullScreen = false;
+    bool headless = false;
+    bool sound = true;
+    bool music = true;
+    int scale = 2;
+    std::optional<uint32_t> seed;
+    std::string dataDir;  // empty: KOVRANT_DATA, else the folder next to the executable
+    std::string saveDir;  // empty: $XDG_DATA_HOME/kovrant/saves
+    std::string inputScript;
+    std::string recordFile;
+    std::string screenshot;
+    std::string dumpState;
+    std::string soundFont;
+    int64_t runMs = -1;
+    std::vector<std::string> params; // arguments after "--": game variables param1, param2, ...
+};
+
+struct ParseResult {
+    enum Action { Run, Help, Version, Error } action = Run;
+    std::string message; // the error, for Error
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args, Options& options);
+std::string UsageText();
+
+} // namespace kov

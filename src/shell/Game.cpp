@@ -1,0 +1,98 @@
+#include "shell/Game.h"
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/VirtualKeys.h"
+#include "resources/AmbientSounds.h"
+#include "resources/MusicPlayer.h"
+#include "resources/SoundList.h"
+
+namespace kov {
+
+Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_)
+    : platform(platform_), options(std::move(options_)), dataDir(std::move(dataDir_)),
+      KeyState(*platform_.input, KeyBuffer) {}
+
+Game::~Game() = default;
+
+// Keys that produce characters arrive through FormKeyPress; every other key is queued here, once per
+// key-down message (auto-repeats included, since the repeat delay is zero).
+void Game::FormKeyDown(int virtualKey) {
+    if (vk::IsCharacterKey(virtualKey)) return;
+    if (!KeyHeld) {
+        KeyHeld = true;
+        KeyRepeatWait = KeyBuffer.RepeatDelay();
+        KeyBuffer.AddKey(virtualKey);
+    } else if (KeyRepeatWait <= 0) {
+        KeyBuffer.AddKey(virtualKey);
+        KeyRepeatWait = KeyBuffer.RepeatDelay();
+    }
+}
+
+void Game::FormKeyUp(int) { KeyHeld = false; }
+
+void Game::FormKeyPress(int character) { KeyBuffer.AddKey(character); }
+
+void Game::FormMouseDown(int, int, int) { MouseClicked = ActiveGuiScreens == 0; }
+
+void Game::FormMouseMove(int, int) {}
+
+void Game::FormMouseUp(int, int, int) {}
+
+void Game::KeyTimerTimer() {
+    if (KeyHeld) --KeyRepeatWait;
+    // Keys nobody reads pile up during play; drop them rather than let them replay later.
+    if (KeyBuffer.KeyPolling && ActiveGuiScreens == 0 && KeyBuffer.Count() >= 50) KeyBuffer.ClearKey();
+}
+
+void Game::Timer1Timer() {
+    if (Ambient && SoundList) Ambient->Timer1Timer(*SoundList, random);
+}
+
+void Game::PresentFrame() {
+    if (BackSprite.Surface) platform.display->Present(*BackSprite.Surface);
+    PumpEvents();
+}
+
+bool Game::PumpEvents() {
+    if (!platform.events->Pump(*this)) QuitRequested = true;
+    return !QuitRequested;
+}
+
+void Game::PlaySound(const std::string& name, int pan) {
+    if (SoundList) SoundList->PlaySound(name, pan);
+}
+
+void Game::PlayMusic(const std::string& name) {
+    if (MediaPlayer1) MediaPlayer1->PlayMusic(name);
+}
+
+void Game::StopMusic() {
+    if (MediaPlayer1) MediaPlayer1->StopMusic();
+}
+
+std::unique_ptr<tStuff> Game::OpenArchive(const char* name) const {
+    std::string path = files::Resolve(dataDir, name);
+    if (path.empty()) {
+        Logf("%s: not found in the data folder %s", name, dataDir.c_str());
+        return nullptr;
+    }
+    return tStuff::Create(path);
+}
+
+void Game::ClearInputQueues() {
+    JoyDirBuffer.ClearJoy();
+    JoyButtonBuffer.ClearJoy();
+    KeyBuffer.ClearKey();
+}
+
+void Game::PollJoystick() {
+    if (Joystick && Joystick->present) Joystick->Poll();
+}
+
+void Game::RequestQuit(int exitCode) {
+    QuitRequested = true;
+    ExitCode = exitCode;
+}
+
+} // namespace kov

@@ -1,0 +1,129 @@
+#include "shell/StateDump.h"
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "resources/MusicPlayer.h"
+#include "resources/SoundList.h"
+
+#include <cstdio>
+
+namespace kov {
+namespace {
+
+// A small JSON writer: enough for flat objects, arrays and strings.
+class Json {
+public:
+    std::string text;
+
+    void Key(const char* name) {
+        Separator();
+        String(name);
+        text += ':';
+        needComma_ = false;
+    }
+    void String(std::string_view value) {
+        Separator();
+        text += '"';
+        for (char c : value) {
+            switch (c) {
+            case '"': text += "\\\""; break;
+            case '\\': text += "\\\\"; break;
+            case '\n': text += "\\n"; break;
+            case '\r': text += "\\r"; break;
+            case '\t': text += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    text += escaped;
+                } else {
+                    text += c;
+                }
+            }
+        }
+        text += '"';
+        needComma_ = true;
+    }
+    void Number(int64_t value) {
+        Separator();
+        text += std::to_string(value);
+        needComma_ = true;
+    }
+    void Bool(bool value) {
+        Separator();
+        text += value ? "true" : "false";
+        needComma_ = true;
+    }
+    void Open(char bracket) {
+        Separator();
+        text += bracket;
+        needComma_ = false;
+    }
+    void Close(char bracket) {
+        text += bracket;
+        needComma_ = true;
+    }
+
+private:
+    void Separator() {
+        if (needComma_) text += ',';
+        needComma_ = false;
+    }
+    bool needComma_ = false;
+};
+
+} // namespace
+
+std::string StateDumpJson(const Game& game) {
+    Json json;
+    json.Open('{');
+    json.Key("mode");
+    json.String(game.GameMode ? game.GameMode.name : "");
+    json.Key("ms");
+    json.Number(game.platform.clock->TickCount());
+    json.Key("frames");
+    json.Number(int64_t(game.platform.display->FramesPresented()));
+    json.Key("gameInProgress");
+    json.Bool(game.GameInProgress);
+    json.Key("menuItem");
+    json.Number(game.MenuItem);
+    json.Key("titleStage");
+    json.Number(game.TitleStage);
+    json.Key("musicEnabled");
+    json.Bool(game.MediaPlayer1 && game.MediaPlayer1->MusicEnabled);
+    json.Key("soundEnabled");
+    json.Bool(game.SoundEnabled);
+    json.Key("variables");
+    json.Open('{');
+    // Game variables live with the world, which a running game owns.
+    json.Close('}');
+    json.Key("music");
+    json.String(game.MediaPlayer1 ? game.MediaPlayer1->CurrentFile() : std::string());
+    json.Key("sounds");
+    json.Open('[');
+    if (game.SoundList) {
+        for (const PlayedSound& sound : game.SoundList->LastPlayed(8)) {
+            json.Open('{');
+            json.Key("name");
+            json.String(sound.name);
+            json.Key("pan");
+            json.Number(sound.pan);
+            json.Key("ms");
+            json.Number(sound.ms);
+            json.Close('}');
+        }
+    }
+    json.Close(']');
+    json.Close('}');
+    json.text += '\n';
+    return json.text;
+}
+
+bool WriteStateDump(const Game& game, const std::string& path) {
+    const std::string text = StateDumpJson(game);
+    if (files::WriteAtomic(path, std::vector<uint8_t>(text.begin(), text.end()))) return true;
+    Logf("%s: the state dump cannot be written", path.c_str());
+    return false;
+}
+
+} // namespace kov
