@@ -1,0 +1,56 @@
+#include "support/GameHarness.h"
+
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace kov::test {
+
+GameHarness::GameHarness(const std::string& script, Options options) {
+    platform::BackendOptions backend;
+    if (!script.empty()) {
+        scriptPath_ = (std::filesystem::temp_directory_path() /
+                       ("kovrant-script-" + std::to_string(::getpid()) + "-" + std::to_string(uintptr_t(this)) + ".txt"))
+                          .string();
+        std::ofstream(scriptPath_) << script;
+        backend.inputScript = scriptPath_;
+    }
+    platform_ = platform::CreateHeadlessPlatform(backend);
+    if (!platform_) throw std::runtime_error("headless platform could not start");
+    options.headless = true;
+    options.showDialog = false;
+    if (!options.seed) options.seed = 1234;
+    game_ = std::make_unique<Game>(*platform_, options, KOVRANT_DATA_DIR);
+    start_ = platform_->clock->TickCount();
+    FormCreate(*game_);
+    if (!InitGame(*game_)) throw std::runtime_error("the game did not initialise");
+}
+
+GameHarness::~GameHarness() {
+    game_.reset();
+    if (!scriptPath_.empty()) std::filesystem::remove(scriptPath_);
+}
+
+uint32_t GameHarness::Elapsed() const { return platform_->clock->TickCount() - start_; }
+
+void GameHarness::RunFor(uint32_t ms) {
+    const uint32_t until = Elapsed() + ms;
+    while (Elapsed() < until && IdleStep(*game_)) {
+    }
+}
+
+bool GameHarness::RunUntilMode(const std::string& mode, uint32_t ms) {
+    const uint32_t until = Elapsed() + ms;
+    while (Mode() != mode && Elapsed() < until && IdleStep(*game_)) {
+    }
+    return Mode() == mode;
+}
+
+uint16_t GameHarness::Pixel(int x, int y) const { return game_->BackSprite.Surface->At(x, y); }
+
+} // namespace kov::test
