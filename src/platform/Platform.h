@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ public:
     virtual void StepDone(bool presentedFrame) = 0;
     // The run's random seed, written at the top of a --record file.
     virtual void NoteSeed(uint32_t seed) = 0;
+    // The seed a replayed input script was recorded with ("# seed N"), for runs given no --seed.
+    virtual std::optional<uint32_t> ScriptSeed() const { return std::nullopt; }
 };
 
 // What the command line asks of a backend.

@@ -1,0 +1,26 @@
+#include "platform/NullAudio.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace kov::platform {
+
+std::unique_ptr<Platform> CreateHeadlessPlatform(const BackendOptions& options) {
+    std::shared_ptr<InputSession> session = InputSession::Open(options);
+    if (!session) return nullptr; // the session logged which file or line is wrong
+
+    auto platform = std::make_unique<Platform>();
+    platform->headless = true;
+    auto clock = std::make_unique<VirtualClock>();
+    platform->display = std::make_unique<HeadlessDisplay>(*clock);
+    platform->events = std::make_unique<HeadlessEvents>(*clock, session, options.runMs);
+    platform->input = std::make_unique<HeadlessInput>(session);
+    platform->clock = std::move(clock);
+
+    // Audio devices: silent until the recording devices are available.
+    // TODO(sound): platform->sound = CreateHeadlessSound(); platform->music = CreateHeadlessMusic(...);
+    platform->sound = std::make_unique<NullSound>();
+    platform->music = std::make_unique<NullMusic>();
+    return platform;
+}
+
+} // namespace kov::platform
