@@ -204,6 +204,9 @@ void DrawSpriteScaled(TSprite& dest, int x, int y, int width, int height, const 
     if (w <= 0 || h <= 0) return;
     // Source rectangle, right and bottom exclusive: the last column and row are left out.
     Wide sl = 0, st = 0, sr = s.width - 1, sb = s.height - 1;
+    // The right and bottom cuts are scaled by the whole requested size: scaling them by what is left
+    // after a left or top cut would shrink the source and can leave nothing to draw.
+    const Wide fullX = wx, fullY = wy, fullW = w, fullH = h;
     if (wx < 0) {
         sl = (-wx * s.width) / w;
         w += wx;
@@ -216,11 +219,11 @@ void DrawSpriteScaled(TSprite& dest, int x, int y, int width, int height, const 
     }
     if (w <= 0 || h <= 0) return;
     if (wx + w >= d.width) {
-        sr = ((d.width - wx) * s.width) / w;
+        sr = ((d.width - fullX) * s.width) / fullW;
         w -= wx + w - d.width;
     }
     if (wy + h >= d.height) {
-        sb = ((d.height - wy) * s.height) / h;
+        sb = ((d.height - fullY) * s.height) / fullH;
         h -= wy + h - d.height;
     }
     if (w <= 0 || h <= 0 || sr <= sl || sb <= st) return;
