@@ -5,10 +5,18 @@
 
 namespace kov {
 
-inline int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
-inline int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
-inline int32_t Min3(int32_t a, int32_t b, int32_t c) { return Min(Min(a, b), c); }
-inline int32_t Max3(int32_t a, int32_t b, int32_t c) { return Max(Max(a, b), c); }
+inline int32_t Min(int32_t a, int32_t b) {
+    return a < b ? a : b;
+}
+inline int32_t Max(int32_t a, int32_t b) {
+    return a > b ? a : b;
+}
+inline int32_t Min3(int32_t a, int32_t b, int32_t c) {
+    return Min(Min(a, b), c);
+}
+inline int32_t Max3(int32_t a, int32_t b, int32_t c) {
+    return Max(Max(a, b), c);
+}
 
 inline void Swap(int32_t& a, int32_t& b) {
     int32_t t = a;

@@ -10,8 +10,7 @@
 
 namespace kov {
 
-template <class Item>
-class TItemList {
+template <class Item> class TItemList {
 public:
     struct Node {
         Item* item = nullptr;

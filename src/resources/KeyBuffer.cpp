@@ -26,8 +26,12 @@ std::string LowBytes(const std::deque<int32_t>& queue) {
 
 } // namespace
 
-int32_t TKeyBuff::RemoveKey() { return PopOldest(queue_); }
-bool TKeyBuff::getkey(int32_t value, bool remove) { return MatchOldest(queue_, value, remove); }
+int32_t TKeyBuff::RemoveKey() {
+    return PopOldest(queue_);
+}
+bool TKeyBuff::getkey(int32_t value, bool remove) {
+    return MatchOldest(queue_, value, remove);
+}
 
 void TKeyBuff::StartRec() {
     KeyPolling = false;
@@ -39,10 +43,18 @@ void TKeyBuff::StopRec() {
     ClearKey();
 }
 
-std::string TKeyBuff::GetStr() const { return LowBytes(queue_); }
+std::string TKeyBuff::GetStr() const {
+    return LowBytes(queue_);
+}
 
-int32_t TJoyBuff::RemoveJoy() { return PopOldest(queue_); }
-bool TJoyBuff::getJoy(int32_t value, bool remove) { return MatchOldest(queue_, value, remove); }
-std::string TJoyBuff::GetStr() const { return LowBytes(queue_); }
+int32_t TJoyBuff::RemoveJoy() {
+    return PopOldest(queue_);
+}
+bool TJoyBuff::getJoy(int32_t value, bool remove) {
+    return MatchOldest(queue_, value, remove);
+}
+std::string TJoyBuff::GetStr() const {
+    return LowBytes(queue_);
+}
 
 } // namespace kov

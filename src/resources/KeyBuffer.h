@@ -55,6 +55,8 @@ private:
 };
 
 // Whether bit n - 1 of a queued joystick value is set (n = 1..32).
-constexpr bool JoyBit(int n, int32_t value) { return n >= 1 && n <= 32 && ((uint32_t(value) >> (n - 1)) & 1u); }
+constexpr bool JoyBit(int n, int32_t value) {
+    return n >= 1 && n <= 32 && ((uint32_t(value) >> (n - 1)) & 1u);
+}
 
 } // namespace kov

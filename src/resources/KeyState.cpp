@@ -2,6 +2,8 @@
 
 namespace kov {
 
-bool TKey::IsKeyDown(int virtualKey) const { return buffer_.KeyPolling && input_.IsKeyDown(virtualKey); }
+bool TKey::IsKeyDown(int virtualKey) const {
+    return buffer_.KeyPolling && input_.IsKeyDown(virtualKey);
+}
 
 } // namespace kov

@@ -50,8 +50,14 @@ bool ReadString(ByteReader& in, std::string& out) {
     return true;
 }
 
-bool ReadFileByte(ByteReader& in, uint8_t& out) { return in.U8(out); }
-bool ReadFileWord(ByteReader& in, uint16_t& out) { return in.U16(out); }
-bool ReadFileLong(ByteReader& in, int32_t& out) { return in.I32(out); }
+bool ReadFileByte(ByteReader& in, uint8_t& out) {
+    return in.U8(out);
+}
+bool ReadFileWord(ByteReader& in, uint16_t& out) {
+    return in.U16(out);
+}
+bool ReadFileLong(ByteReader& in, int32_t& out) {
+    return in.I32(out);
+}
 
 } // namespace kov

@@ -4,7 +4,9 @@
 
 namespace kov {
 
-std::string RepeatChar(int count, char c) { return std::string(size_t(std::clamp(count, 0, 255)), c); }
+std::string RepeatChar(int count, char c) {
+    return std::string(size_t(std::clamp(count, 0, 255)), c);
+}
 
 std::string UpperCaseString(std::string_view s) {
     std::string out(s);

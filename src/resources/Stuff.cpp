@@ -16,7 +16,9 @@ constexpr size_t kHeaderSize = 12;
 constexpr size_t kRecordSize = 40;
 constexpr size_t kNameSize = 32;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -72,7 +74,8 @@ bool tStuff::Parse() {
         entry.name.assign(text, strnlen(text, kNameSize));
         reader.I32(entry.size);
         reader.I32(entry.offset);
-        if (entry.offset < 0 || entry.size < 0 || uint64_t(entry.offset) + uint64_t(entry.size) > bytes_.size()) {
+        if (entry.offset < 0 || entry.size < 0 ||
+            uint64_t(entry.offset) + uint64_t(entry.size) > bytes_.size()) {
             if (outside++ == 0) firstOutside = entry.name;
         }
     }

@@ -15,7 +15,9 @@ std::string_view Trim(std::string_view s) {
     return s.substr(begin, end - begin);
 }
 
-bool IsLetterOrUnderscore(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsLetterOrUnderscore(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
 
 bool IsIdentifier(std::string_view s) {
     if (s.empty() || !IsLetterOrUnderscore(s[0])) return false;
@@ -97,7 +99,8 @@ bool tvarlist::ParseAssignment(std::string_view line, VarRecord& record, const t
     } else if (EqualsLower(value, "false")) {
         record.kind = VarKind::Boolean;
         record.boolean = false;
-    } else if (!value.empty() && value.front() == value.back() && (value.front() == '"' || value.front() == '\'')) {
+    } else if (!value.empty() && value.front() == value.back() &&
+               (value.front() == '"' || value.front() == '\'')) {
         record.kind = VarKind::String;
         // A lone quote counts as both ends and gives the empty string.
         record.text = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();

@@ -84,12 +84,9 @@ TEST(KeyBuffer, GetkeyComparesTheLowByteAndDropsOnlyWithTheRemoveFlag) {
         int32_t countAfter;
     };
     const Case cases[] = {
-        {'y', 'y', false, true, 2},
-        {'y', 'y', true, true, 1},
-        {'n', 'y', false, false, 2},
-        {'n', 'y', true, false, 1}, // dropped even though it differs
-        {0x100 + 27, 27, false, true, 2},
-        {27, 0x100 + 27, false, false, 2},
+        {'y', 'y', false, true, 2},       {'y', 'y', true, true, 1},
+        {'n', 'y', false, false, 2},      {'n', 'y', true, false, 1}, // dropped even though it differs
+        {0x100 + 27, 27, false, true, 2}, {27, 0x100 + 27, false, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.queued << " " << c.asked << " " << c.remove);
@@ -147,8 +144,9 @@ TEST(JoyBuffer, SameQueueSemanticsAndStartStopOnlyClear) {
         int32_t value;
         bool set;
     };
-    const Bit bits[] = {{1, 1, true}, {1, 2, false}, {2, 2, true}, {4, 200, true}, {7, 200, true},
-                        {8, 200, true}, {5, 200, false}, {32, INT32_MIN, true}, {0, -1, false}, {33, -1, false}};
+    const Bit bits[] = {{1, 1, true},   {1, 2, false},  {2, 2, true},    {4, 200, true},
+                        {7, 200, true}, {8, 200, true}, {5, 200, false}, {32, INT32_MIN, true},
+                        {0, -1, false}, {33, -1, false}};
     for (const auto& b : bits) EXPECT_EQ(JoyBit(b.n, b.value), b.set) << b.n << " of " << b.value;
 }
 

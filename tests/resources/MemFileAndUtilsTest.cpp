@@ -43,12 +43,9 @@ TEST(MemFile, PartialAndOutOfRangeReadsFailAndEndTheFile) {
         int32_t count; // bytes asked with Read, or 0 for ReadWord
     };
     const Case cases[] = {
-        {"word straddling the end", 3, 0},
-        {"word from a negative position", -2, 0},
-        {"block one byte too long", 1, 4},
-        {"block from a negative position", -1, 2},
-        {"block from past the end", 9, 1},
-        {"negative count", 0, -3},
+        {"word straddling the end", 3, 0}, {"word from a negative position", -2, 0},
+        {"block one byte too long", 1, 4}, {"block from a negative position", -1, 2},
+        {"block from past the end", 9, 1}, {"negative count", 0, -3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,10 +75,22 @@ TEST(IntUtils, SquareRootAndDistance) {
     struct Root {
         uint32_t n, root;
     };
-    const Root roots[] = {{0, 0},   {1, 1},         {2, 1},         {3, 1},          {4, 2},
-                          {15, 3},  {16, 4},        {17, 4},        {99, 9},         {100, 10},
-                          {65535, 255}, {65536, 256}, {1u << 30, 32768}, {0xFFFFFFFFu, 65535},
-                          {4294836225u, 65535}, {4294836224u, 65534}};
+    const Root roots[] = {{0, 0},
+                          {1, 1},
+                          {2, 1},
+                          {3, 1},
+                          {4, 2},
+                          {15, 3},
+                          {16, 4},
+                          {17, 4},
+                          {99, 9},
+                          {100, 10},
+                          {65535, 255},
+                          {65536, 256},
+                          {1u << 30, 32768},
+                          {0xFFFFFFFFu, 65535},
+                          {4294836225u, 65535},
+                          {4294836224u, 65534}};
     for (const auto& r : roots) {
         SCOPED_TRACE(r.n);
         EXPECT_EQ(ISqrt(r.n), r.root << 8);
@@ -93,11 +102,19 @@ TEST(IntUtils, SquareRootAndDistance) {
         int32_t x1, y1, x2, y2, distance;
     };
     const Dist distances[] = {
-        {0, 0, 0, 0, 0},       {0, 0, 3, 4, 5},        {3, 4, 0, 0, 5},     {0, 0, 1, 1, 1},
-        {10, 10, 13, 14, 5},   {-5, -5, 5, 5, 14},     {0, 0, 0, -7, 7},    {0, 0, 2, 2, 2},
+        {0, 0, 0, 0, 0},
+        {0, 0, 3, 4, 5},
+        {3, 4, 0, 0, 5},
+        {0, 0, 1, 1, 1},
+        {10, 10, 13, 14, 5},
+        {-5, -5, 5, 5, 14},
+        {0, 0, 0, -7, 7},
+        {0, 0, 2, 2, 2},
         {0, 0, 65535, 0, 65535},
         // Far apart points saturate rather than wrap round to a small distance.
-        {0, 0, 65536, 0, 65535}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 65535}, {0, 0, 46341, 46341, 65535},
+        {0, 0, 65536, 0, 65535},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 65535},
+        {0, 0, 46341, 46341, 65535},
     };
     for (const auto& d : distances) {
         SCOPED_TRACE(testing::Message() << d.x1 << "," << d.y1 << " " << d.x2 << "," << d.y2);
@@ -123,7 +140,8 @@ TEST(IntUtils, RectsOverlapEdgesAreInclusive) {
         {{0, 15, 40, 15}, true},   // a line across
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.b.left << "," << c.b.top << "," << c.b.right << "," << c.b.bottom);
+        SCOPED_TRACE(testing::Message()
+                     << c.b.left << "," << c.b.top << "," << c.b.right << "," << c.b.bottom);
         EXPECT_EQ(RectsOverlap(a, c.b), c.overlap);
         EXPECT_EQ(RectsOverlap(c.b, a), c.overlap);
     }
@@ -133,9 +151,14 @@ TEST(IntUtils, ClampMinMaxSwapFill) {
     struct Case {
         int32_t value, low, high, result;
     };
-    const Case cases[] = {{5, 0, 10, 5}, {-1, 0, 10, 0}, {0, 0, 10, 0}, {10, 0, 10, 10}, {11, 0, 10, 10},
+    const Case cases[] = {{5, 0, 10, 5},
+                          {-1, 0, 10, 0},
+                          {0, 0, 10, 0},
+                          {10, 0, 10, 10},
+                          {11, 0, 10, 10},
                           // crossed bounds: the low test comes first
-                          {5, 8, 2, 8}, {9, 8, 2, 2}};
+                          {5, 8, 2, 8},
+                          {9, 8, 2, 2}};
     for (const auto& c : cases) {
         int32_t v = c.value;
         Clamp(v, c.low, c.high);
@@ -170,8 +193,9 @@ TEST(StringUtils, Table) {
         const char* left;
         const char* right;
     };
-    const Case cases[] = {{"hello", 2, "he", "lo"},   {"hello", 5, "hello", "hello"}, {"hello", 9, "hello", "hello"},
-                          {"hello", 0, "", ""},       {"hello", -1, "", ""},          {"", 3, "", ""}};
+    const Case cases[] = {{"hello", 2, "he", "lo"},       {"hello", 5, "hello", "hello"},
+                          {"hello", 9, "hello", "hello"}, {"hello", 0, "", ""},
+                          {"hello", -1, "", ""},          {"", 3, "", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.s << " " << c.n);
         EXPECT_EQ(LeftString(c.s, c.n), c.left);

@@ -1,5 +1,5 @@
-#include "resources/ItemList.h"
 #include "resources/RecordFile.h"
+#include "resources/ItemList.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ TEST(RecordFile, TruncatedPayloadsFailAndTheNextTagIsAnError) {
         const char* what;
         size_t keep; // bytes kept of full
     };
-    const Case cases[] = {{"string cut in its characters", 5}, {"string without length", 1},
+    const Case cases[] = {{"string cut in its characters", 5},
+                          {"string without length", 1},
                           {"long cut short", full.size() - 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

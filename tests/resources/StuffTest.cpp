@@ -1,19 +1,21 @@
-#include "platform/Log.h"
 #include "resources/Stuff.h"
+#include "platform/Log.h"
 #include "writers/StuffWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kov {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
@@ -84,7 +86,8 @@ TEST(StuffArchive, FindMatchesNamesIgnoringCaseAndEarliestWins) {
 }
 
 TEST(StuffArchive, SeekPositionAndReadStayInsideTheCurrentEntry) {
-    auto archive = tStuff::FromMemory(writers::WriteStuff({{"a", Bytes("0123")}, {"b", Bytes("abcdef")}}), "t");
+    auto archive =
+        tStuff::FromMemory(writers::WriteStuff({{"a", Bytes("0123")}, {"b", Bytes("abcdef")}}), "t");
     ASSERT_TRUE(archive);
     ASSERT_TRUE(archive->Find("b"));
     char buffer[8] = {};
@@ -113,13 +116,16 @@ TEST(StuffArchive, SeekPositionAndReadStayInsideTheCurrentEntry) {
 }
 
 TEST(StuffArchive, EntriesPointingOutsideTheFileAreClamped) {
-    auto bytes = writers::WriteStuff({{"inside", Bytes("xyz")}, {"long", Bytes("abcd")}, {"far", Bytes("q")},
-                                      {"negative", Bytes("w")}, {"wrap", Bytes("v")}});
+    auto bytes = writers::WriteStuff({{"inside", Bytes("xyz")},
+                                      {"long", Bytes("abcd")},
+                                      {"far", Bytes("q")},
+                                      {"negative", Bytes("w")},
+                                      {"wrap", Bytes("v")}});
     const size_t dir = 12;
-    PutU32(bytes, dir + 1 * 40 + 32, 1000);                    // size runs past the end of the file
+    PutU32(bytes, dir + 1 * 40 + 32, 1000);                       // size runs past the end of the file
     PutU32(bytes, dir + 2 * 40 + 36, uint32_t(bytes.size()) + 5); // offset past the end
-    PutU32(bytes, dir + 3 * 40 + 32, uint32_t(-4));             // negative size
-    PutU32(bytes, dir + 4 * 40 + 32, 0x7fffffff);               // offset + size overflows 32 bits
+    PutU32(bytes, dir + 3 * 40 + 32, uint32_t(-4));               // negative size
+    PutU32(bytes, dir + 4 * 40 + 32, 0x7fffffff);                 // offset + size overflows 32 bits
     PutU32(bytes, dir + 4 * 40 + 36, 0x7ffffff0);
     LogCapture log;
     auto archive = tStuff::FromMemory(bytes, "hostile.stuff");
@@ -132,7 +138,8 @@ TEST(StuffArchive, EntriesPointingOutsideTheFileAreClamped) {
         std::string content;
     };
     // "long" starts at the second entry's data and keeps only the bytes up to the end of the file.
-    const Case cases[] = {{"inside", "xyz"}, {"long", "abcdqwv"}, {"far", ""}, {"negative", ""}, {"wrap", ""}};
+    const Case cases[] = {
+        {"inside", "xyz"}, {"long", "abcdqwv"}, {"far", ""}, {"negative", ""}, {"wrap", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(archive->Find(c.name));

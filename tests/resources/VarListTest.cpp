@@ -1,5 +1,5 @@
-#include "resources/RecordFile.h"
 #include "resources/VarList.h"
+#include "resources/RecordFile.h"
 
 #include <gtest/gtest.h>
 
