@@ -47,7 +47,10 @@ int FromPng(const std::vector<std::string>& args) {
 
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    if (!png::ReadRgba(in, width, height, pixels)) return Fail(in + ": not a PNG picture");
+    {
+        LogCapture log;
+        if (!png::ReadRgba(in, width, height, pixels)) return Fail(log.Reason(in, "not a PNG picture"));
+    }
     writers::ImageRgba image(width, height);
     image.pixels = std::move(pixels);
 

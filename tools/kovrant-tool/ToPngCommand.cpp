@@ -64,21 +64,24 @@ int ToPng(const std::vector<std::string>& args) {
     ToolInput input;
     std::string error;
     if (!OpenInput(positional[0], input, error)) return Fail(error);
+    LogCapture log;
     switch (KindOf(input.entry, input.archive->Current())) {
     case PictureKind::Vsp: {
         std::vector<TSprite> frames(size_t(frame) + 1);
         const int count = LoadVsp(*input.archive, frames.data(), frame, true, input.entry);
-        if (count == 0) return Fail(input.label + ": no VSP frames");
+        if (count == 0) return Fail(log.Reason(input.label, "no VSP frames"));
         if (count <= frame)
             return Fail(input.label + ": has " + std::to_string(count) + " frame" + (count == 1 ? "" : "s") +
                         ", no frame " + std::to_string(frame));
         if (frames[size_t(frame)].Empty()) return Fail(input.label + ": frame " + std::to_string(frame) + " is empty");
+        log.Replay();
         return WriteSprite(frames[size_t(frame)], out, true);
     }
     case PictureKind::Pcx: {
         TSprite picture;
         if (!LoadPCX(*input.archive, picture, input.entry, true, nullptr) || picture.Empty())
-            return Fail(input.label + ": not a PCX picture the game can show");
+            return Fail(log.Reason(input.label, "not a PCX picture the game can show"));
+        log.Replay();
         return WriteSprite(picture, out, false);
     }
     case PictureKind::Unknown: break;

@@ -3,24 +3,33 @@
 #include "platform/Log.h"
 #include "writers/StuffWriter.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <functional>
 
 namespace kov::tool {
 namespace fs = std::filesystem;
 
-namespace {
-// The archive reader logs why it refused a file; the tool reports that reason in its own single line.
-std::unique_ptr<tStuff> Quietly(const std::function<std::unique_ptr<tStuff>()>& open, std::string& reason) {
-    reason.clear();
-    SetLogSink([&reason](const std::string& line) {
-        if (reason.empty()) reason = line;
-    });
-    auto archive = open();
-    SetLogSink({});
-    return archive;
+LogCapture::LogCapture() {
+    SetLogSink([this](const std::string& line) { lines_.push_back(line); });
 }
-} // namespace
+
+LogCapture::~LogCapture() { SetLogSink({}); }
+
+std::string LogCapture::Reason(const std::string& label, const std::string& fallback) const {
+    if (lines_.empty()) return label + ": " + fallback;
+    // Readers start their lines with what they read ("archive: entry: why"); the label replaces that.
+    std::string why = lines_.front();
+    for (auto colon = why.find(": "); colon != std::string::npos; colon = why.find(": ")) {
+        const std::string head = why.substr(0, colon);
+        if (head.find_first_of("/.") == std::string::npos) break;
+        why = why.substr(colon + 2);
+    }
+    return label + ": " + why;
+}
+
+void LogCapture::Replay() const {
+    for (const auto& line : lines_) std::fprintf(stderr, "kovrant-tool: warning: %s\n", line.c_str());
+}
 
 std::string LowerExtension(const std::string& name) {
     std::string ext = fs::path(name).extension().string();
@@ -46,9 +55,9 @@ std::unique_ptr<tStuff> OpenArchive(const std::string& path, std::string& error)
         error = "cannot open " + path + ": no such file";
         return nullptr;
     }
-    std::string reason;
-    auto archive = Quietly([&] { return tStuff::Create(path); }, reason);
-    if (!archive) error = reason.empty() ? path + ": not a .stuff archive" : reason;
+    LogCapture log;
+    auto archive = tStuff::Create(path);
+    if (!archive) error = log.Reason(path, "not a .stuff archive");
     return archive;
 }
 
@@ -63,9 +72,12 @@ bool OpenInput(const std::string& spec, ToolInput& input, std::string& error) {
         }
         // A short fixed name keeps the extension, which tells the picture kind.
         input.entry = "file" + LowerExtension(spec).substr(0, 16);
-        std::string reason;
-        auto image = writers::WriteStuff({{input.entry, std::move(bytes)}});
-        input.archive = Quietly([&] { return tStuff::FromMemory(std::move(image), spec); }, reason);
+        LogCapture log;
+        input.archive = tStuff::FromMemory(writers::WriteStuff({{input.entry, std::move(bytes)}}), spec);
+        if (!input.archive) {
+            error = log.Reason(spec, "cannot be read");
+            return false;
+        }
     } else {
         const auto colon = spec.rfind(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) {
@@ -75,11 +87,12 @@ bool OpenInput(const std::string& spec, ToolInput& input, std::string& error) {
         input.entry = spec.substr(colon + 1);
         input.archive = OpenArchive(spec.substr(0, colon), error);
         if (!input.archive) return false;
+        if (!input.archive->Find(input.entry)) {
+            error = "no entry \"" + input.entry + "\" in " + spec.substr(0, colon);
+            return false;
+        }
     }
-    if (!input.archive || !input.archive->Find(input.entry)) {
-        error = "no entry \"" + input.entry + "\" in " + spec.substr(0, spec.rfind(':'));
-        return false;
-    }
+    input.archive->Find(input.entry);
     return true;
 }
 

@@ -6,8 +6,27 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kov::tool {
+
+// Collects the game's log lines while alive, so that a command can report a failure as one line of its
+// own (with the reader's reason in it) and show the lines as warnings when it succeeds.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // label + ": " + the first line's reason (its own "name: " prefixes removed), or label + ": " + fallback.
+    std::string Reason(const std::string& label, const std::string& fallback) const;
+    // Prints the collected lines to stderr as warnings.
+    void Replay() const;
+
+private:
+    std::vector<std::string> lines_;
+};
 
 // Opens a ".stuff" archive. On failure answers nullptr and sets error to one line naming the file.
 std::unique_ptr<tStuff> OpenArchive(const std::string& path, std::string& error);

@@ -39,58 +39,62 @@ int Nearest(const std::vector<Colour>& palette, const Colour& c) {
 
 int Channel(const Colour& c, int axis) { return axis == 0 ? c.r : axis == 1 ? c.g : c.b; }
 
+// A box of histogram cells with its statistics kept up to date, so choosing the next box to split
+// does not walk every cell again.
 struct Box {
     std::vector<Cell> cells;
-    int64_t Weight() const {
-        int64_t w = 0;
-        for (const auto& c : cells) w += c.count;
-        return w;
-    }
-    // Longest axis and its extent.
-    std::pair<int, int> Spread() const {
+    int64_t weight = 0;
+    int axis = 1;   // longest axis
+    int spread = 0; // its extent
+
+    explicit Box(std::vector<Cell> c) : cells(std::move(c)) {
         int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
         for (const auto& cell : cells) {
+            weight += cell.count;
             const Colour m = cell.Mean();
             for (int a = 0; a < 3; ++a) {
                 lo[a] = std::min(lo[a], Channel(m, a));
                 hi[a] = std::max(hi[a], Channel(m, a));
             }
         }
-        int axis = 1; // green first on ties
+        axis = 1; // green first on ties
         for (int a : {0, 2})
             if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
-        return {axis, hi[axis] - lo[axis]};
+        spread = hi[axis] - lo[axis];
     }
 };
 
 std::vector<Colour> MedianCut(std::vector<Cell> cells, int slots) {
-    std::vector<Box> boxes{Box{std::move(cells)}};
+    std::vector<Box> boxes;
+    boxes.emplace_back(std::move(cells));
     while (int(boxes.size()) < slots) {
         // Split the box whose spread, weighted by its pixel count, is largest.
         int pick = -1;
         double bestScore = 0;
         for (int i = 0; i < int(boxes.size()); ++i) {
-            if (boxes[size_t(i)].cells.size() < 2) continue;
-            const double score = double(boxes[size_t(i)].Spread().second + 1) * double(boxes[size_t(i)].Weight());
+            const Box& box = boxes[size_t(i)];
+            if (box.cells.size() < 2) continue;
+            const double score = double(box.spread + 1) * double(box.weight);
             if (score > bestScore) bestScore = score, pick = i;
         }
         if (pick < 0) break;
-        Box& box = boxes[size_t(pick)];
-        const int axis = box.Spread().first;
-        std::stable_sort(box.cells.begin(), box.cells.end(), [axis](const Cell& a, const Cell& b) {
+        std::vector<Cell> all = std::move(boxes[size_t(pick)].cells);
+        const int axis = boxes[size_t(pick)].axis;
+        const int64_t half = boxes[size_t(pick)].weight / 2;
+        std::stable_sort(all.begin(), all.end(), [axis](const Cell& a, const Cell& b) {
             return Channel(a.Mean(), axis) < Channel(b.Mean(), axis);
         });
-        const int64_t half = box.Weight() / 2;
         int64_t running = 0;
         size_t split = 1;
-        for (size_t i = 0; i + 1 < box.cells.size(); ++i) {
-            running += box.cells[i].count;
+        for (size_t i = 0; i + 1 < all.size(); ++i) {
+            running += all[i].count;
             split = i + 1;
             if (running >= half) break;
         }
-        Box upper{std::vector<Cell>(box.cells.begin() + std::ptrdiff_t(split), box.cells.end())};
-        box.cells.resize(split);
-        boxes.push_back(std::move(upper));
+        std::vector<Cell> upper(all.begin() + std::ptrdiff_t(split), all.end());
+        all.resize(split);
+        boxes[size_t(pick)] = Box(std::move(all));
+        boxes.emplace_back(std::move(upper));
     }
     std::vector<Colour> palette;
     for (const auto& box : boxes) {
