@@ -1,0 +1,125 @@
+// The SDL backend's devices: a scaled window showing the 640x480 frame, keyboard, mouse and game
+// controller input, and the event pump on real time.
+#pragma once
+
+#include "platform/InputSession.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlKeys.h"
+#include "render/Surface.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+
+namespace kov::platform {
+
+// SDL's video and controller subsystems, kept up while any device uses them; also the first game
+// controller (hot-plugged).
+class SdlContext {
+public:
+    // nullptr (with one log line) when video cannot start.
+    static std::shared_ptr<SdlContext> Start();
+    ~SdlContext();
+    SdlContext(const SdlContext&) = delete;
+    SdlContext& operator=(const SdlContext&) = delete;
+
+    void ControllerAdded(int deviceIndex);
+    void ControllerRemoved(SDL_JoystickID id);
+    // The controller's stick (d-pad overriding it) and face buttons; false when none is attached.
+    bool ControllerPosition(JoyPosition& out) const;
+
+private:
+    SdlContext() = default;
+    bool controllers_ = false;
+    SDL_GameController* controller_ = nullptr;
+    SDL_JoystickID controllerId_ = -1;
+};
+
+class SdlClock final : public Clock {
+public:
+    explicit SdlClock(std::shared_ptr<SdlContext> context) : context_(std::move(context)) {}
+    uint32_t TickCount() override { return SDL_GetTicks(); }
+    uint32_t MultimediaTime() override { return SDL_GetTicks(); }
+    void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+
+private:
+    std::shared_ptr<SdlContext> context_;
+};
+
+class SdlDisplay final : public Display {
+public:
+    SdlDisplay(std::shared_ptr<SdlContext> context, int scale);
+    ~SdlDisplay() override { Shutdown(); }
+    bool Init(int width, int height, bool fullScreen, const std::string& caption) override;
+    void Shutdown() override;
+    void Present(const Surface& frame) override;
+    bool SaveScreenshot(const std::string& path) override;
+    uint64_t FramesPresented() const override { return frames_; }
+    void SetFullScreen(bool fullScreen) override;
+    bool IsFullScreen() const override { return fullScreen_; }
+    bool HasFocus() const override { return focus_; }
+
+    // Window events, from the pump.
+    void SetFocus(bool focus) { focus_ = focus; }
+    void UpdateScaling();
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    std::shared_ptr<SdlContext> context_;
+    int scale_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool fullScreen_ = false;
+    bool focus_ = true; // a new window has focus; window events correct it
+    Surface lastFrame_;
+    uint64_t frames_ = 0;
+};
+
+class SdlInput final : public Input {
+public:
+    SdlInput(std::shared_ptr<SdlContext> context, std::shared_ptr<InputSession> session);
+    bool IsKeyDown(int virtualKey) override;
+    bool JoyGetPos(JoyPosition& out) override;
+    bool JoyGetDevCaps(JoyCaps& out) override;
+
+    void KeymapChanged() { keys_.Rebuild(); }
+
+private:
+    std::shared_ptr<SdlContext> context_;
+    std::shared_ptr<InputSession> session_;
+    KeyStateMap keys_;
+};
+
+class SdlEvents final : public Events {
+public:
+    SdlEvents(std::shared_ptr<SdlContext> context, std::shared_ptr<InputSession> session, SdlDisplay& display,
+              SdlInput& input, int64_t runMs);
+    bool Pump(InputSink& sink) override;
+    void StepDone(bool) override {}
+    void NoteSeed(uint32_t seed) override { session_->NoteSeed(seed); }
+    std::optional<uint32_t> ScriptSeed() const override { return session_->Seed(); }
+
+private:
+    void Handle(const SDL_Event& event, InputSink& sink);
+    void Key(const SDL_KeyboardEvent& key, InputSink& sink);
+    void Text(const char* utf8, InputSink& sink);
+    void Screenshot();
+    int ClampX(int x) const { return x < 0 ? 0 : (x >= display_.Width() ? display_.Width() - 1 : x); }
+    int ClampY(int y) const { return y < 0 ? 0 : (y >= display_.Height() ? display_.Height() - 1 : y); }
+
+    std::shared_ptr<SdlContext> context_;
+    std::shared_ptr<InputSession> session_;
+    SdlDisplay& display_;
+    SdlInput& input_;
+    int64_t runMs_;
+    uint32_t start_;
+    bool closed_ = false;
+    // Keys the backend handles itself (full screen, screenshot): their release is not passed on either.
+    std::array<bool, SDL_NUM_SCANCODES> swallowed_{};
+};
+
+} // namespace kov::platform
