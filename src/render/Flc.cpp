@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kHeaderSize = 128;
 constexpr size_t kFrameHeaderSize = 16;
 constexpr size_t kChunkHeaderSize = 6;
+constexpr int kMaxSkippedBlocks = 8;
 constexpr uint32_t kMaxPixels = 4096u * 4096u; // far beyond any animation; keeps hostile headers in check
 
 } // namespace
@@ -108,18 +109,22 @@ std::unique_ptr<tflc8to16> tflc8to16::FromBytes(std::vector<uint8_t> bytes, cons
 
 void tflc8to16::DecodeFrame() {
     ByteReader& src = source_;
-    const size_t start = src.Position();
-    uint32_t size = 0;
-    uint16_t type = 0;
-    if (!src.U32(size) || !src.U16(type)) {
-        src.Seek(src.Size()); // the data has ended: nothing more to show
-        return;
-    }
-    // A frame ends where its size says, as far as the data goes (the last pad byte may be missing).
-    const size_t end = std::min(src.Size(), start + std::max<size_t>(size, kChunkHeaderSize));
-    if (type != kFlcFrameType) {
+    size_t start = 0, end = 0;
+    // Blocks of other types (the prefix with its settings, for one) are skipped without drawing;
+    // the frame after them is shown in the same step, so that files with a prefix still loop
+    // through their ring frame.
+    for (int block = 0;; ++block) {
+        start = src.Position();
+        uint32_t size = 0;
+        uint16_t type = 0;
+        if (block == kMaxSkippedBlocks || !src.U32(size) || !src.U16(type)) {
+            src.Seek(src.Size()); // the data has ended: nothing more to show
+            return;
+        }
+        // A block ends where its size says, as far as the data goes (the last pad byte may be missing).
+        end = std::min(src.Size(), start + std::max<size_t>(size, kChunkHeaderSize));
+        if (type == kFlcFrameType) break;
         src.Seek(end);
-        return;
     }
     uint16_t chunks = 0;
     if (!src.U16(chunks) || !src.Skip(8)) {
