@@ -117,9 +117,9 @@ TEST(FontRenderer, MissingFontFileIsNamed) {
 
 TEST(FontSettings, ReadsBlocksAndResolvesRelativeFiles) {
     tooltest::TempDir dir;
-    std::ofstream(dir / "fonts.txt") << "# comment\n\n[gamefont]\nfile = /abs/Font.ttf\nsize = 15\n"
+    std::ofstream(dir / "fonts.txt") << "# comment\n\n[gamefont]\nfile = /abs/Font.ttf  # big\nsize = 15\t# pixels\n"
                                         "top = 1 2 3\nbottom = 4 5 6\noutline = 7 8 9\n"
-                                        "[small]\r\nfile = sub/Small.ttf\r\nsize=9\r\ncolour = 10 20 30\r\noutline = none\r\n";
+                                        "[small]\r\nfile = sub/Small#2.ttf\r\nsize=9\r\ncolour = 10 20 30\r\noutline = none\r\n";
     const auto styles = ReadFontSettings(dir.Path() / "fonts.txt");
     ASSERT_EQ(styles.size(), 2u);
     EXPECT_EQ(styles[0].name, "gamefont");
@@ -130,7 +130,7 @@ TEST(FontSettings, ReadsBlocksAndResolvesRelativeFiles) {
     EXPECT_TRUE(styles[0].outlined);
     EXPECT_EQ(styles[0].outline, (std::array<uint8_t, 3>{7, 8, 9}));
     EXPECT_EQ(styles[1].name, "small");
-    EXPECT_EQ(styles[1].fontFile, (dir.Path() / "sub/Small.ttf").string());
+    EXPECT_EQ(styles[1].fontFile, (dir.Path() / "sub/Small#2.ttf").string());
     EXPECT_EQ(styles[1].pixelSize, 9);
     EXPECT_EQ(styles[1].top, (std::array<uint8_t, 3>{10, 20, 30}));
     EXPECT_EQ(styles[1].bottom, styles[1].top);

@@ -50,7 +50,11 @@ std::vector<FontStyle> ReadFontSettings(const std::filesystem::path& settingsFil
         if (styles.empty()) fail("setting before the first [font] heading");
         FontStyle& style = styles.back();
         const std::string key = Trim(line.substr(0, equals));
-        const std::string value = Trim(line.substr(equals + 1));
+        std::string value = line.substr(equals + 1);
+        // A "#" after a blank starts a comment; file names may still hold "#".
+        for (const char* mark : {" #", "\t#"})
+            if (const auto at = value.find(mark); at != std::string::npos) value.resize(at);
+        value = Trim(value);
         if (key == "file") {
             std::filesystem::path path(value);
             style.fontFile = (path.is_absolute() ? path : settingsFile.parent_path() / path).string();

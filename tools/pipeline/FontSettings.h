@@ -1,5 +1,6 @@
 // Reads the font settings file (content/fonts/fonts.txt): one "[name]" block per font with
 // "key = value" lines: file, size, top, bottom (red green blue), outline (red green blue, or "none").
+// Lines starting with "#" and the rest of a line after " #" are comments.
 #pragma once
 
 #include "pipeline/FontRenderer.h"
