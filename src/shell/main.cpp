@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
         if (!LoadDialogFont(game, dialogFont)) kov::Log("dialogfont is missing from graphics.stuff");
         kov::TSetupDialog dialog(dialogFont, music, sound);
         if (kov::RunSetupDialog(*platform, dialog) != kov::TSetupDialog::Result::Play) {
+            if (!options.screenshot.empty()) platform->display->SaveScreenshot(options.screenshot);
             platform->display->Shutdown();
             return 0;
         }

@@ -17,7 +17,7 @@ struct RunResult {
     std::string output; // stdout and stderr
 };
 
-RunResult Run(const std::string& arguments) {
+RunResult RunGame(const std::string& arguments) {
     RunResult result;
     const std::string command = std::string(KOVRANT_GAME_BIN) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(GameProcess, HeadlessRunWritesStateDumpAndScreenshot) {
     std::ofstream(dir_ / "input.txt") << "# skip the title, then one step down\n300 press ESC\n600 press DOWN\n";
-    const auto run = Run("--headless --play --data " KOVRANT_DATA_DIR " --run-ms 1500 --input " +
+    const auto run = RunGame("--headless --play --data " KOVRANT_DATA_DIR " --run-ms 1500 --input " +
                          (dir_ / "input.txt").string() + " --dump-state " + (dir_ / "state.json").string() +
                          " --screenshot " + (dir_ / "shot.png").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -63,7 +63,7 @@ TEST_F(GameProcess, HeadlessRunWritesStateDumpAndScreenshot) {
 TEST_F(GameProcess, SameSeedAndInputGiveTheSameRun) {
     std::ofstream(dir_ / "input.txt") << "2000 press ESC\n2500 press DOWN\n";
     auto runOnce = [&](const std::string& name) {
-        const auto run = Run("--headless --play --seed 7 --run-ms 3000 --input " + (dir_ / "input.txt").string() +
+        const auto run = RunGame("--headless --play --seed 7 --run-ms 3000 --input " + (dir_ / "input.txt").string() +
                              " --dump-state " + (dir_ / name).string());
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return ReadText(dir_ / name);
@@ -73,11 +73,11 @@ TEST_F(GameProcess, SameSeedAndInputGiveTheSameRun) {
 
 TEST_F(GameProcess, RecordedSessionReplaysToTheSameState) {
     std::ofstream(dir_ / "input.txt") << "400 press ESC\n900 press DOWN\n1200 press DOWN\n";
-    const auto first = Run("--headless --play --run-ms 2000 --input " + (dir_ / "input.txt").string() +
+    const auto first = RunGame("--headless --play --run-ms 2000 --input " + (dir_ / "input.txt").string() +
                            " --record " + (dir_ / "replay.txt").string() + " --dump-state " +
                            (dir_ / "first.json").string());
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    const auto second = Run("--headless --play --run-ms 2000 --input " + (dir_ / "replay.txt").string() +
+    const auto second = RunGame("--headless --play --run-ms 2000 --input " + (dir_ / "replay.txt").string() +
                             " --dump-state " + (dir_ / "second.json").string());
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(ReadText(dir_ / "replay.txt").find("# seed"), std::string::npos);
@@ -85,36 +85,36 @@ TEST_F(GameProcess, RecordedSessionReplaysToTheSameState) {
 }
 
 TEST_F(GameProcess, MissingDataIsReportedClearly) {
-    const auto run = Run("--headless --play --data " + (dir_ / "nothing-here").string());
+    const auto run = RunGame("--headless --play --data " + (dir_ / "nothing-here").string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("nothing-here"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Build the data"), std::string::npos) << run.output;
 
     fs::create_directories(dir_ / "partial");
     std::ofstream(dir_ / "partial" / "graphics.stuff") << "x";
-    const auto partial = Run("--headless --play --data " + (dir_ / "partial").string());
+    const auto partial = RunGame("--headless --play --data " + (dir_ / "partial").string());
     EXPECT_EQ(partial.exitCode, 1);
     EXPECT_NE(partial.output.find("title.stuff"), std::string::npos) << partial.output;
 }
 
 TEST_F(GameProcess, BadCommandLineAndHelp) {
-    EXPECT_EQ(Run("--frobnicate").exitCode, 2);
-    const auto help = Run("--help");
+    EXPECT_EQ(RunGame("--frobnicate").exitCode, 2);
+    const auto help = RunGame("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
-    EXPECT_NE(Run("--version").output.find("kovrant"), std::string::npos);
+    EXPECT_NE(RunGame("--version").output.find("kovrant"), std::string::npos);
 }
 
 TEST_F(GameProcess, StartUpDialogPlayAndQuit) {
     // Enter on the dialog starts the game; Escape quits before anything else happens.
     std::ofstream(dir_ / "play.txt") << "100 press ENTER\n";
-    const auto play = Run("--headless --run-ms 1000 --input " + (dir_ / "play.txt").string() + " --dump-state " +
+    const auto play = RunGame("--headless --run-ms 1000 --input " + (dir_ / "play.txt").string() + " --dump-state " +
                           (dir_ / "play.json").string());
     ASSERT_EQ(play.exitCode, 0) << play.output;
     EXPECT_NE(ReadText(dir_ / "play.json").find("\"mode\":\"Title"), std::string::npos);
 
     std::ofstream(dir_ / "quit.txt") << "100 press ESC\n";
-    const auto quit = Run("--headless --run-ms 1000 --input " + (dir_ / "quit.txt").string() + " --dump-state " +
+    const auto quit = RunGame("--headless --run-ms 1000 --input " + (dir_ / "quit.txt").string() + " --dump-state " +
                           (dir_ / "quit.json").string());
     EXPECT_EQ(quit.exitCode, 0) << quit.output;
     EXPECT_FALSE(fs::exists(dir_ / "quit.json"));

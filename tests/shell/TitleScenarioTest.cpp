@@ -42,7 +42,7 @@ TEST(TitleScenario, EscapeSkipsStraightToTheMenuAndDownMovesTheCursor) {
     test::GameHarness harness("500 press ESC\n1500 press DOWN\n1700 press DOWN\n");
     ASSERT_TRUE(harness.RunUntilMode("MainMenu", 1000));
     EXPECT_EQ(harness.game().MenuItem, 0);
-    harness.RunFor(1000);
+    harness.RunFor(1500);
     EXPECT_EQ(harness.game().MenuItem, 2);
     EXPECT_EQ(harness.game().MenuCursorY, 60);
 }
@@ -67,7 +67,12 @@ TEST(TitleScenario, OptionsCreditsAndBack) {
     EXPECT_EQ(harness.Mode(), "OptionsMenu");
     harness.RunFor(300);
     EXPECT_EQ(harness.Mode(), "Credits");
-    harness.RunFor(16000); // three pictures of five seconds, then back
+    // The pictures change every five seconds counted from the last title stage: the first comes within
+    // five seconds, the next two five seconds apart, and five seconds later the credits are over.
+    harness.RunFor(14000);
+    EXPECT_EQ(harness.Mode(), "Credits");
+    EXPECT_EQ(harness.game().SequenceCounter, 4);
+    harness.RunFor(6000);
     EXPECT_EQ(harness.Mode(), "OptionsMenu");
 }
 
