@@ -81,11 +81,10 @@ void DrawLettering(Canvas& canvas, const Mask& text, const LetterStyle& style) {
         std::max({style.glowRadius * 2, style.outlineWidth + 2, style.shadowOffset + style.outlineWidth + 2});
     Mask padded = text.Padded(margin);
 
+    // The glow spreads from the outlined shape, so letters with a thick outline glow from its edge.
+    Mask outline = padded.Dilated(std::max(1, style.outlineWidth));
     if (style.glowRadius > 0 && style.glowStrength > 0)
-        canvas.AddMask(padded.Dilated(style.outlineWidth + 1).Blurred(style.glowRadius), style.glow,
-                       style.glowStrength);
-
-    Mask outline = padded.Dilated(style.outlineWidth);
+        canvas.AddMask(outline.Blurred(style.glowRadius), style.glow, style.glowStrength);
     if (style.shadowOffset > 0) {
         Mask shadow = outline.Blurred(1);
         shadow.MoveTo(outline.X() + style.shadowOffset, outline.Y() + style.shadowOffset);
