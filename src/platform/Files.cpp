@@ -15,7 +15,9 @@
 namespace kov::files {
 namespace {
 
-bool Exists(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+bool Exists(const std::string& path, struct stat& st) {
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 std::string Join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;

@@ -10,7 +10,9 @@
 namespace kov::platform {
 namespace {
 
-const char* ButtonName(int button) { return button == 2 ? "right" : "left"; }
+const char* ButtonName(int button) {
+    return button == 2 ? "right" : "left";
+}
 
 } // namespace
 

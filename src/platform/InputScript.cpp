@@ -17,19 +17,44 @@ struct NamedKey {
 
 // Names written by recordings come first for each code (the first match wins when writing).
 constexpr NamedKey NamedKeys[] = {
-    {"LEFT", vk::Left},        {"RIGHT", vk::Right},       {"UP", vk::Up},
-    {"DOWN", vk::Down},        {"SPACE", vk::Space},       {"ENTER", vk::Return},
-    {"ESC", vk::Escape},       {"CTRL", vk::Control},      {"ALT", vk::Menu},
-    {"SHIFT", vk::Shift},      {"BACKSPACE", vk::Back},    {"TAB", vk::Tab},
-    {"HOME", vk::Home},        {"END", vk::End},           {"PGUP", vk::Prior},
-    {"PGDN", vk::Next},        {"INSERT", vk::Insert},     {"DELETE", vk::Delete},
-    {"PAUSE", vk::Pause},      {"CAPSLOCK", vk::Capital},  {"MULTIPLY", vk::Multiply},
-    {"ADD", vk::Add},          {"SUBTRACT", vk::Subtract}, {"DECIMAL", vk::Decimal},
-    {"DIVIDE", vk::Divide},    {"SEMICOLON", vk::Semicolon}, {"PLUS", vk::Plus},
-    {"COMMA", vk::Comma},      {"MINUS", vk::Minus},       {"PERIOD", vk::Period},
-    {"SLASH", vk::Slash},      {"TILDE", vk::Tilde},       {"LBRACKET", vk::LeftBracket},
-    {"BACKSLASH", vk::Backslash}, {"RBRACKET", vk::RightBracket}, {"QUOTE", vk::Quote},
-    {"ESCAPE", vk::Escape},    {"RETURN", vk::Return},
+    {"LEFT", vk::Left},
+    {"RIGHT", vk::Right},
+    {"UP", vk::Up},
+    {"DOWN", vk::Down},
+    {"SPACE", vk::Space},
+    {"ENTER", vk::Return},
+    {"ESC", vk::Escape},
+    {"CTRL", vk::Control},
+    {"ALT", vk::Menu},
+    {"SHIFT", vk::Shift},
+    {"BACKSPACE", vk::Back},
+    {"TAB", vk::Tab},
+    {"HOME", vk::Home},
+    {"END", vk::End},
+    {"PGUP", vk::Prior},
+    {"PGDN", vk::Next},
+    {"INSERT", vk::Insert},
+    {"DELETE", vk::Delete},
+    {"PAUSE", vk::Pause},
+    {"CAPSLOCK", vk::Capital},
+    {"MULTIPLY", vk::Multiply},
+    {"ADD", vk::Add},
+    {"SUBTRACT", vk::Subtract},
+    {"DECIMAL", vk::Decimal},
+    {"DIVIDE", vk::Divide},
+    {"SEMICOLON", vk::Semicolon},
+    {"PLUS", vk::Plus},
+    {"COMMA", vk::Comma},
+    {"MINUS", vk::Minus},
+    {"PERIOD", vk::Period},
+    {"SLASH", vk::Slash},
+    {"TILDE", vk::Tilde},
+    {"LBRACKET", vk::LeftBracket},
+    {"BACKSLASH", vk::Backslash},
+    {"RBRACKET", vk::RightBracket},
+    {"QUOTE", vk::Quote},
+    {"ESCAPE", vk::Escape},
+    {"RETURN", vk::Return},
 };
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -54,7 +79,9 @@ bool ParseNumber(std::string_view text, int64_t minValue, int64_t maxValue, int6
     return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Splits off the next blank-separated word; rest keeps what follows it (one separator removed).
 std::string_view NextWord(std::string_view& rest) {
@@ -248,7 +275,8 @@ private:
 
 } // namespace
 
-bool ParseInputScript(std::string_view text, const std::string& fileName, InputScript& out, std::string& error) {
+bool ParseInputScript(std::string_view text, const std::string& fileName, InputScript& out,
+                      std::string& error) {
     out = InputScript{};
     error.clear();
     LineParser parser(fileName, out);
@@ -303,7 +331,8 @@ std::string KeyNameFromCode(int virtualKey) {
         if (key.code == virtualKey) return key.name;
     if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
         return std::string(1, char(virtualKey));
-    if (virtualKey >= vk::F1 && virtualKey < vk::F1 + 12) return "F" + std::to_string(virtualKey - vk::F1 + 1);
+    if (virtualKey >= vk::F1 && virtualKey < vk::F1 + 12)
+        return "F" + std::to_string(virtualKey - vk::F1 + 1);
     if (virtualKey >= vk::Numpad0 && virtualKey <= vk::Numpad0 + 9)
         return "NUM" + std::to_string(virtualKey - vk::Numpad0);
     return "VK" + std::to_string(virtualKey);
@@ -313,12 +342,18 @@ int TypedCharacter(int virtualKey, bool shiftHeld) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') return shiftHeld ? virtualKey : virtualKey - 'A' + 'a';
     if (virtualKey >= '0' && virtualKey <= '9') return virtualKey;
     switch (virtualKey) {
-    case vk::Return: return 13;
-    case vk::Escape: return 27;
-    case vk::Space: return 32;
-    case vk::Back: return 8;
-    case vk::Tab: return 9;
-    default: return 0;
+    case vk::Return:
+        return 13;
+    case vk::Escape:
+        return 27;
+    case vk::Space:
+        return 32;
+    case vk::Back:
+        return 8;
+    case vk::Tab:
+        return 9;
+    default:
+        return 0;
     }
 }
 

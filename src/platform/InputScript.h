@@ -25,9 +25,9 @@ struct ScriptEvent {
     };
     uint32_t ms = 0; // since the run started
     Kind kind = Kind::KeyDown;
-    int code = 0;    // virtual key, character, keypad direction or button number
+    int code = 0; // virtual key, character, keypad direction or button number
     int x = 0, y = 0;
-    int button = 1;  // mouse: 1 left, 2 right
+    int button = 1; // mouse: 1 left, 2 right
     bool down = false;
 
     bool operator==(const ScriptEvent&) const = default;
@@ -43,7 +43,8 @@ struct InputScript {
 constexpr uint32_t ScriptReleaseDelayMs = 25;
 
 // Parses script text. On a bad line answers false and sets error to "<fileName>:<line>: <reason>".
-bool ParseInputScript(std::string_view text, const std::string& fileName, InputScript& out, std::string& error);
+bool ParseInputScript(std::string_view text, const std::string& fileName, InputScript& out,
+                      std::string& error);
 // Reads and parses a script file; error as above (or naming the file when it cannot be read).
 bool LoadInputScript(const std::string& path, InputScript& out, std::string& error);
 

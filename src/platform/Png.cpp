@@ -152,7 +152,8 @@ bool Write565(const std::string& path, int width, int height, const uint16_t* pi
         for (int x = 0; x < width; ++x) {
             unsigned p = row[x];
             unsigned r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-            // Replicate the top bits so that full intensity becomes 255 and the 565 value survives a round trip.
+            // Replicate the top bits so that full intensity becomes 255 and the 565 value survives a round
+            // trip.
             out[x * 4 + 0] = uint8_t((r << 3) | (r >> 2));
             out[x * 4 + 1] = uint8_t((g << 2) | (g >> 4));
             out[x * 4 + 2] = uint8_t((b << 3) | (b >> 2));

@@ -7,7 +7,8 @@ namespace kov::platform {
 ScriptedInput::ScriptedInput(InputScript script) : script_(std::move(script)) {}
 
 void ScriptedInput::Deliver(uint64_t elapsedMs, InputSink& sink) {
-    while (next_ < script_.events.size() && script_.events[next_].ms <= elapsedMs) Apply(script_.events[next_++], sink);
+    while (next_ < script_.events.size() && script_.events[next_].ms <= elapsedMs)
+        Apply(script_.events[next_++], sink);
 }
 
 bool ScriptedInput::IsKeyDown(int virtualKey) const {
@@ -31,11 +32,21 @@ void ScriptedInput::Apply(const ScriptEvent& e, InputSink& sink) {
         if (validKey) keys_[size_t(e.code)] = false;
         sink.FormKeyUp(e.code);
         break;
-    case Kind::Char: sink.FormKeyPress(e.code); break;
-    case Kind::MouseMove: sink.FormMouseMove(e.x, e.y); break;
-    case Kind::MouseDown: sink.FormMouseDown(e.button, e.x, e.y); break;
-    case Kind::MouseUp: sink.FormMouseUp(e.button, e.x, e.y); break;
-    case Kind::JoyDirection: JoyAxesFromDirection(e.code, joystick_.x, joystick_.y); break;
+    case Kind::Char:
+        sink.FormKeyPress(e.code);
+        break;
+    case Kind::MouseMove:
+        sink.FormMouseMove(e.x, e.y);
+        break;
+    case Kind::MouseDown:
+        sink.FormMouseDown(e.button, e.x, e.y);
+        break;
+    case Kind::MouseUp:
+        sink.FormMouseUp(e.button, e.x, e.y);
+        break;
+    case Kind::JoyDirection:
+        JoyAxesFromDirection(e.code, joystick_.x, joystick_.y);
+        break;
     case Kind::JoyButton:
         if (e.down)
             joystick_.buttons |= 1u << (e.code - 1);

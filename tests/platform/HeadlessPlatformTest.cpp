@@ -18,7 +18,8 @@ namespace {
 
 constexpr uint32_t Start = 3'600'000;
 
-std::unique_ptr<Platform> Headless(const std::string& script = {}, const std::string& record = {}, int64_t runMs = -1) {
+std::unique_ptr<Platform> Headless(const std::string& script = {}, const std::string& record = {},
+                                   int64_t runMs = -1) {
     BackendOptions options;
     options.inputScript = script;
     options.recordFile = record;
@@ -52,8 +53,8 @@ TEST(HeadlessClock, FramesSleepsAndIdleStepsAdvanceVirtualTime) {
         const char* what;
         uint32_t expectedElapsed;
     };
-    const Step steps[] = {{"frame", 16}, {"frame", 33}, {"frame", 50}, {"idle", 51}, {"shown", 51},
-                          {"sleep 7", 58}, {"sleep 0", 58}, {"frame", 74}};  // 58 + 16 2/3
+    const Step steps[] = {{"frame", 16}, {"frame", 33},   {"frame", 50},   {"idle", 51},
+                          {"shown", 51}, {"sleep 7", 58}, {"sleep 0", 58}, {"frame", 74}}; // 58 + 16 2/3
     for (const Step& s : steps) {
         std::string what = s.what;
         if (what == "frame") p->display->Present(frame);
@@ -109,10 +110,10 @@ TEST(HeadlessScript, EventsArriveInOrderWhenTheirTimeComes) {
     test::LoggingSink sink(p->clock.get(), Start);
     RunIdle(*p, sink, 80);
     std::vector<std::string> expected = {
-        "0 keydown 16",   "0 keydown 65",       "0 char 65",   "10 keyup 16",       "12 keydown 65", "12 char 97",
-        "20 char 120",    "20 char 49",         "25 keyup 65", "30 keydown 37",     "31 keydown 13", "31 char 13",
-        "37 keyup 65",    "40 move 5,6",        "40 mousedown 2 5,6", "41 keydown 50", "41 char 64",
-        "65 mouseup 2 5,6", "70 keyup 37",
+        "0 keydown 16",  "0 keydown 65", "0 char 65",        "10 keyup 16", "12 keydown 65",
+        "12 char 97",    "20 char 120",  "20 char 49",       "25 keyup 65", "30 keydown 37",
+        "31 keydown 13", "31 char 13",   "37 keyup 65",      "40 move 5,6", "40 mousedown 2 5,6",
+        "41 keydown 50", "41 char 64",   "65 mouseup 2 5,6", "70 keyup 37",
     };
     EXPECT_EQ(sink.calls, expected);
 }
@@ -124,7 +125,7 @@ TEST(HeadlessScript, KeyStateFollowsTheScript) {
     test::LoggingSink sink;
     // LEFT is down from 10 to 30; the SPACE press is released one step (25 ms) after 15.
     const std::tuple<uint32_t, bool, bool> checks[] = {
-        {5, false, false}, {10, true, false}, {15, true, true}, {29, true, true},
+        {5, false, false}, {10, true, false}, {15, true, true},   {29, true, true},
         {30, false, true}, {39, false, true}, {40, false, false},
     };
     for (auto [at, left, space] : checks) {
@@ -156,7 +157,10 @@ TEST(HeadlessScript, JoystickOnlyWhenTheScriptUsesOne) {
     EXPECT_EQ(caps.yMax, 65535u);
     test::LoggingSink sink;
     const std::tuple<uint32_t, uint32_t, uint32_t, uint32_t> checks[] = {
-        {0, 32767, 32767, 0}, {10, 0, 0, 0}, {20, 0, 0, 9}, {30, 32767, 32767, 8},
+        {0, 32767, 32767, 0},
+        {10, 0, 0, 0},
+        {20, 0, 0, 9},
+        {30, 32767, 32767, 8},
     };
     for (auto [at, x, y, buttons] : checks) {
         RunIdle(*p, sink, at);
@@ -223,7 +227,8 @@ TEST(HeadlessRecording, RecordingReplaysToTheSameEvents) {
     }
     std::string text = ReadText(record);
     EXPECT_EQ(text.rfind("# seed 99\n", 0), 0u) << text;
-    EXPECT_NE(text.find("0 down B\n"), std::string::npos) << text; // a key with its usual character is one line
+    EXPECT_NE(text.find("0 down B\n"), std::string::npos)
+        << text; // a key with its usual character is one line
 
     InputScript parsed;
     std::string error;

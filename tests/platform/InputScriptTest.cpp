@@ -10,7 +10,8 @@ namespace {
 
 using Kind = ScriptEvent::Kind;
 
-ScriptEvent Ev(uint32_t ms, Kind kind, int code = 0, int x = 0, int y = 0, int button = 1, bool down = false) {
+ScriptEvent Ev(uint32_t ms, Kind kind, int code = 0, int x = 0, int y = 0, int button = 1,
+               bool down = false) {
     ScriptEvent e;
     e.ms = ms;
     e.kind = kind;
@@ -40,11 +41,13 @@ TEST(InputScriptParse, EveryEventKindExpandsToItsEvents) {
         {"100 up left", {Ev(100, Kind::KeyUp, vk::Left)}},
         {"100 press a", {Ev(100, Kind::KeyDown, 'A'), Ev(125, Kind::KeyUp, 'A')}},
         {"7 keydown F3", {Ev(7, Kind::KeyDownRaw, vk::F1 + 2)}},
-        {"0 type Go 1", {Ev(0, Kind::Char, 'G'), Ev(0, Kind::Char, 'o'), Ev(0, Kind::Char, ' '), Ev(0, Kind::Char, '1')}},
+        {"0 type Go 1",
+         {Ev(0, Kind::Char, 'G'), Ev(0, Kind::Char, 'o'), Ev(0, Kind::Char, ' '), Ev(0, Kind::Char, '1')}},
         {"5 char 13", {Ev(5, Kind::Char, 13)}},
         {"9 mouse 320 240", {Ev(9, Kind::MouseMove, 0, 320, 240)}},
         {"9 click 10 20",
-         {Ev(9, Kind::MouseMove, 0, 10, 20), Ev(9, Kind::MouseDown, 0, 10, 20), Ev(34, Kind::MouseUp, 0, 10, 20)}},
+         {Ev(9, Kind::MouseMove, 0, 10, 20), Ev(9, Kind::MouseDown, 0, 10, 20),
+          Ev(34, Kind::MouseUp, 0, 10, 20)}},
         {"9 click 10 20 right",
          {Ev(9, Kind::MouseMove, 0, 10, 20, 2), Ev(9, Kind::MouseDown, 0, 10, 20, 2),
           Ev(34, Kind::MouseUp, 0, 10, 20, 2)}},
@@ -77,7 +80,8 @@ TEST(InputScriptParse, CommentsBlankLinesAndSeed) {
 TEST(InputScriptParse, ReleasesFallBetweenLaterLinesInTimeOrder) {
     InputScript script = MustParse("0 press A\n10 press B\n30 down C\n");
     std::vector<std::pair<uint32_t, int>> order;
-    for (const ScriptEvent& e : script.events) order.push_back({e.ms, e.kind == Kind::KeyUp ? -e.code : e.code});
+    for (const ScriptEvent& e : script.events)
+        order.push_back({e.ms, e.kind == Kind::KeyUp ? -e.code : e.code});
     std::vector<std::pair<uint32_t, int>> expected = {{0, 'A'}, {10, 'B'}, {25, -'A'}, {30, 'C'}, {35, -'B'}};
     EXPECT_EQ(order, expected);
 }
@@ -134,11 +138,11 @@ TEST(InputScriptParse, MissingFileIsAnErrorNamingIt) {
 
 TEST(InputScriptKeys, NamesMapToVirtualKeys) {
     const std::pair<const char*, int> cases[] = {
-        {"LEFT", 37},   {"right", 39},  {"Up", 38},      {"DOWN", 40},     {"SPACE", 32},  {"ENTER", 13},
-        {"ESC", 27},    {"CTRL", 17},   {"ALT", 18},     {"SHIFT", 16},    {"BACKSPACE", 8}, {"TAB", 9},
-        {"F1", 112},    {"f12", 123},   {"HOME", 36},    {"END", 35},      {"PGUP", 33},   {"PGDN", 34},
-        {"INSERT", 45}, {"DELETE", 46}, {"NUM0", 96},    {"num9", 105},    {"A", 65},      {"z", 90},
-        {"0", 48},      {"9", 57},      {"VK19", 19},    {"COMMA", 188},
+        {"LEFT", 37},   {"right", 39},  {"Up", 38},   {"DOWN", 40},   {"SPACE", 32},    {"ENTER", 13},
+        {"ESC", 27},    {"CTRL", 17},   {"ALT", 18},  {"SHIFT", 16},  {"BACKSPACE", 8}, {"TAB", 9},
+        {"F1", 112},    {"f12", 123},   {"HOME", 36}, {"END", 35},    {"PGUP", 33},     {"PGDN", 34},
+        {"INSERT", 45}, {"DELETE", 46}, {"NUM0", 96}, {"num9", 105},  {"A", 65},        {"z", 90},
+        {"0", 48},      {"9", 57},      {"VK19", 19}, {"COMMA", 188},
     };
     for (auto [name, code] : cases) {
         SCOPED_TRACE(name);
@@ -161,9 +165,10 @@ TEST(InputScriptKeys, EveryCodeHasANameThatReadsBack) {
 
 TEST(InputScriptKeys, TypedCharacters) {
     const std::tuple<int, bool, int> cases[] = {
-        {'A', false, 'a'}, {'A', true, 'A'},   {'Z', false, 'z'},  {'5', false, '5'},     {'5', true, '5'},
-        {vk::Return, false, 13}, {vk::Escape, false, 27}, {vk::Space, true, 32}, {vk::Back, false, 8},
-        {vk::Tab, false, 9}, {vk::Left, false, 0}, {vk::Shift, true, 0}, {vk::F1, false, 0}, {vk::Numpad0, false, 0},
+        {'A', false, 'a'},    {'A', true, 'A'},        {'Z', false, 'z'},       {'5', false, '5'},
+        {'5', true, '5'},     {vk::Return, false, 13}, {vk::Escape, false, 27}, {vk::Space, true, 32},
+        {vk::Back, false, 8}, {vk::Tab, false, 9},     {vk::Left, false, 0},    {vk::Shift, true, 0},
+        {vk::F1, false, 0},   {vk::Numpad0, false, 0},
     };
     for (auto [code, shift, expected] : cases) {
         SCOPED_TRACE(code);
@@ -173,8 +178,8 @@ TEST(InputScriptKeys, TypedCharacters) {
 
 TEST(InputScriptJoystick, DirectionsGiveAxisPositionsThatCodeBack) {
     const std::tuple<int, uint32_t, uint32_t> cases[] = {
-        {1, 0, 65535}, {2, 32767, 65535}, {3, 65535, 65535}, {4, 0, 32767},  {5, 32767, 32767},
-        {6, 65535, 32767}, {7, 0, 0},     {8, 32767, 0},     {9, 65535, 0},
+        {1, 0, 65535},     {2, 32767, 65535}, {3, 65535, 65535}, {4, 0, 32767}, {5, 32767, 32767},
+        {6, 65535, 32767}, {7, 0, 0},         {8, 32767, 0},     {9, 65535, 0},
     };
     for (auto [direction, x, y] : cases) {
         SCOPED_TRACE(direction);

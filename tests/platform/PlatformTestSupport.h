@@ -35,7 +35,8 @@ private:
 // Logs every sink call as text, with the time of the clock it is given ("<ms> keydown 65").
 class LoggingSink final : public platform::InputSink {
 public:
-    explicit LoggingSink(platform::Clock* clock = nullptr, uint32_t startMs = 0) : clock_(clock), start_(startMs) {}
+    explicit LoggingSink(platform::Clock* clock = nullptr, uint32_t startMs = 0)
+        : clock_(clock), start_(startMs) {}
     void FormKeyDown(int vk) override { Add("keydown " + std::to_string(vk)); }
     void FormKeyUp(int vk) override { Add("keyup " + std::to_string(vk)); }
     void FormKeyPress(int ch) override { Add("char " + std::to_string(ch)); }
@@ -47,7 +48,8 @@ public:
 
 private:
     static std::string Mouse(const char* what, int b, int x, int y) {
-        return std::string(what) + " " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y);
+        return std::string(what) + " " + std::to_string(b) + " " + std::to_string(x) + "," +
+               std::to_string(y);
     }
     void Add(const std::string& text) {
         calls.push_back(clock_ ? std::to_string(clock_->TickCount() - start_) + " " + text : text);

@@ -1,5 +1,5 @@
-#include "platform/Log.h"
 #include "platform/Png.h"
+#include "platform/Log.h"
 
 #include "PlatformTestSupport.h"
 
@@ -64,8 +64,17 @@ TEST(Png, OtherColourTypesExpandToRgba) {
     const Case cases[] = {
         {"gray8", PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x80}, false, {0xFF000000, 0xFF808080}},
         {"gray1", PNG_COLOR_TYPE_GRAY, 1, {0x40}, false, {0xFF000000, 0xFFFFFFFF}},
-        {"grayalpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x10, 0x20, 0xF0, 0xFF}, false, {0x20101010, 0xFFF0F0F0}},
-        {"rgb16", PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0, 0, 0, 0}, false,
+        {"grayalpha",
+         PNG_COLOR_TYPE_GRAY_ALPHA,
+         8,
+         {0x10, 0x20, 0xF0, 0xFF},
+         false,
+         {0x20101010, 0xFFF0F0F0}},
+        {"rgb16",
+         PNG_COLOR_TYPE_RGB,
+         16,
+         {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0, 0, 0, 0},
+         false,
          {0xFF12569A, 0xFFFF0000}},
         {"palette", PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, true, {0xFF0A0B0C, 0x00010203}},
     };
@@ -114,7 +123,7 @@ TEST(Png, BadFilesAreRefusedWithOneLogLine) {
     }
     auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         FILE* f = std::fopen(dir.File(name).c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
         return dir.File(name);
     };
@@ -129,7 +138,8 @@ TEST(Png, BadFilesAreRefusedWithOneLogLine) {
         {"missing", dir.File("missing.png")},
         {"empty", write("empty.png", {})},
         {"not png", write("text.png", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'})},
-        {"truncated", write("cut.png", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)))},
+        {"truncated",
+         write("cut.png", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)))},
         {"header only", write("head.png", std::vector<uint8_t>(good.begin(), good.begin() + 8))},
         {"huge", write("huge.png", hugeHeader)},
         {"corrupt", write("corrupt.png", corrupt)},

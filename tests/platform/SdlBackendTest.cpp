@@ -108,29 +108,38 @@ TEST_F(SdlBackend, WindowEventsReachTheGameAsAWindowWouldSendThem) {
     auto p = Open();
     ASSERT_TRUE(p);
     const PumpCase cases[] = {
-        {"letter", {KeyEvent(true, SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyEvent(false, SDL_SCANCODE_A, SDLK_a)},
+        {"letter",
+         {KeyEvent(true, SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyEvent(false, SDL_SCANCODE_A, SDLK_a)},
          {"keydown 65", "char 97", "keyup 65"}},
-        {"shifted", {KeyEvent(true, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), KeyEvent(true, SDL_SCANCODE_1, SDLK_1),
-                     TextEvent("!")},
+        {"shifted",
+         {KeyEvent(true, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT), KeyEvent(true, SDL_SCANCODE_1, SDLK_1),
+          TextEvent("!")},
          {"keydown 16", "keydown 49", "char 33"}},
         {"enter types 13", {KeyEvent(true, SDL_SCANCODE_RETURN, SDLK_RETURN)}, {"keydown 13", "char 13"}},
         {"escape, backspace, tab",
-         {KeyEvent(true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), KeyEvent(true, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE),
-          KeyEvent(true, SDL_SCANCODE_TAB, SDLK_TAB)},
+         {KeyEvent(true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE),
+          KeyEvent(true, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), KeyEvent(true, SDL_SCANCODE_TAB, SDLK_TAB)},
          {"keydown 27", "char 27", "keydown 8", "char 8", "keydown 9", "char 9"}},
-        {"pad arrow with NumLock off", {KeyEvent(true, SDL_SCANCODE_KP_4, SDLK_KP_4), KeyEvent(true, SDL_SCANCODE_KP_8, SDLK_UP)},
+        {"pad arrow with NumLock off",
+         {KeyEvent(true, SDL_SCANCODE_KP_4, SDLK_KP_4), KeyEvent(true, SDL_SCANCODE_KP_8, SDLK_UP)},
          {"keydown 100", "keydown 104"}},
-        {"auto-repeat", {KeyEvent(true, SDL_SCANCODE_LEFT, SDLK_LEFT), KeyEvent(true, SDL_SCANCODE_LEFT, SDLK_LEFT, 0, true)},
+        {"auto-repeat",
+         {KeyEvent(true, SDL_SCANCODE_LEFT, SDLK_LEFT),
+          KeyEvent(true, SDL_SCANCODE_LEFT, SDLK_LEFT, 0, true)},
          {"keydown 37", "keydown 37"}},
         {"full screen keys stay in the backend",
          {KeyEvent(true, SDL_SCANCODE_F11, SDLK_F11), KeyEvent(false, SDL_SCANCODE_F11, SDLK_F11),
           KeyEvent(true, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
-          KeyEvent(false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), KeyEvent(false, SDL_SCANCODE_F10, SDLK_F10)},
+          KeyEvent(false, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+          KeyEvent(false, SDL_SCANCODE_F10, SDLK_F10)},
          {"keyup 121"}},
-        {"text", {TextEvent("Hi \xC3\xA9\xE2\x82\xAC!")}, {"char 72", "char 105", "char 32", "char 233", "char 33"}},
+        {"text",
+         {TextEvent("Hi \xC3\xA9\xE2\x82\xAC!")},
+         {"char 72", "char 105", "char 32", "char 233", "char 33"}},
         {"unmapped key", {KeyEvent(true, SDL_SCANCODE_APPLICATION, SDLK_APPLICATION)}, {}},
-        {"mouse buttons", {ButtonEvent(true, SDL_BUTTON_RIGHT, 10, 20), ButtonEvent(true, SDL_BUTTON_MIDDLE, 1, 1),
-                           ButtonEvent(false, SDL_BUTTON_LEFT, 5000, -4)},
+        {"mouse buttons",
+         {ButtonEvent(true, SDL_BUTTON_RIGHT, 10, 20), ButtonEvent(true, SDL_BUTTON_MIDDLE, 1, 1),
+          ButtonEvent(false, SDL_BUTTON_LEFT, 5000, -4)},
          {"mousedown 2 10,20", "mouseup 1 639,0"}},
     };
     bool fullScreen = p->display->IsFullScreen();
@@ -190,7 +199,8 @@ TEST_F(SdlBackend, F12SavesAScreenshotInTheCurrentFolder) {
     std::vector<std::string> log;
     SetLogSink([&](const std::string& line) { log.push_back(line); });
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_Event down = KeyEvent(true, SDL_SCANCODE_F12, SDLK_F12), up = KeyEvent(false, SDL_SCANCODE_F12, SDLK_F12);
+    SDL_Event down = KeyEvent(true, SDL_SCANCODE_F12, SDLK_F12),
+              up = KeyEvent(false, SDL_SCANCODE_F12, SDLK_F12);
     SDL_PushEvent(&down);
     SDL_PushEvent(&up);
     test::LoggingSink sink;
@@ -228,7 +238,7 @@ TEST_F(SdlBackend, ScriptedKeysAndStickAnswerInput) {
 TEST(SdlKeys, KeysMapToVirtualKeys) {
     const std::tuple<SDL_Scancode, SDL_Keycode, int> cases[] = {
         {SDL_SCANCODE_A, SDLK_a, 'A'},
-        {SDL_SCANCODE_Q, SDLK_a, 'A'}, // the layout decides letters
+        {SDL_SCANCODE_Q, SDLK_a, 'A'},         // the layout decides letters
         {SDL_SCANCODE_1, SDLK_AMPERSAND, '1'}, // a layout whose top row types symbols still gives digits
         {SDL_SCANCODE_0, SDLK_0, '0'},
         {SDL_SCANCODE_F1, SDLK_F1, vk::F1},

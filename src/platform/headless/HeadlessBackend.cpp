@@ -23,7 +23,8 @@ void HeadlessDisplay::Present(const Surface& frame) {
     lastFrame_.pitch = frame.width;
     size_t rowPixels = size_t(std::max(frame.width, 0));
     size_t rows = size_t(std::max(frame.height, 0));
-    if (frame.pitch < frame.width || frame.pixels.size() < (rows ? size_t(frame.pitch) * (rows - 1) + rowPixels : 0))
+    if (frame.pitch < frame.width ||
+        frame.pixels.size() < (rows ? size_t(frame.pitch) * (rows - 1) + rowPixels : 0))
         rows = 0; // an inconsistent surface is shown as nothing rather than read past its pixels
     lastFrame_.pixels.resize(rowPixels * rows);
     for (size_t y = 0; y < rows; ++y)
@@ -38,7 +39,8 @@ bool HeadlessDisplay::SaveScreenshot(const std::string& path) {
         Logf("%s: no frame has been shown yet, nothing to save", path.c_str());
         return false;
     }
-    return png::Write565(path, lastFrame_.width, lastFrame_.height, lastFrame_.pixels.data(), lastFrame_.pitch);
+    return png::Write565(path, lastFrame_.width, lastFrame_.height, lastFrame_.pixels.data(),
+                         lastFrame_.pitch);
 }
 
 bool HeadlessInput::JoyGetDevCaps(JoyCaps& out) {

@@ -43,7 +43,8 @@ void SdlContext::ControllerAdded(int deviceIndex) {
         return;
     }
     controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
-    Logf("game controller: %s", SDL_GameControllerName(controller_) ? SDL_GameControllerName(controller_) : "?");
+    Logf("game controller: %s",
+         SDL_GameControllerName(controller_) ? SDL_GameControllerName(controller_) : "?");
 }
 
 void SdlContext::ControllerRemoved(SDL_JoystickID id) {
@@ -60,7 +61,9 @@ bool SdlContext::ControllerPosition(JoyPosition& out) const {
     auto axis = [&](SDL_GameControllerAxis a) {
         return uint32_t(int(SDL_GameControllerGetAxis(controller_, a)) + 32768);
     };
-    auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(controller_, b) != 0; };
+    auto button = [&](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(controller_, b) != 0;
+    };
     out = JoyPosition{};
     out.x = axis(SDL_CONTROLLER_AXIS_LEFTX);
     out.y = axis(SDL_CONTROLLER_AXIS_LEFTY);
@@ -85,8 +88,8 @@ bool SdlDisplay::Init(int width, int height, bool fullScreen, const std::string&
     }
     if (!window_) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
-                                   height * scale_, flags);
+        window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width * scale_, height * scale_, flags);
         if (!window_) {
             Logf("cannot open a window: %s", SDL_GetError());
             return false;
@@ -114,7 +117,8 @@ bool SdlDisplay::Init(int width, int height, bool fullScreen, const std::string&
     }
     if (!texture_ || width != width_ || height != height_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_) {
             Logf("cannot create a %dx%d frame texture: %s", width, height, SDL_GetError());
             return false;
@@ -151,19 +155,22 @@ void SdlDisplay::Present(const Surface& frame) {
     ++frames_;
     // The frame as shown, kept for screenshots (same size every frame: no allocation).
     int w = std::min(frame.width, width_), h = std::min(frame.height, height_);
-    if (w <= 0 || h <= 0 || frame.pitch < frame.width || frame.pixels.size() < size_t(frame.pitch) * size_t(h - 1) + size_t(w))
+    if (w <= 0 || h <= 0 || frame.pitch < frame.width ||
+        frame.pixels.size() < size_t(frame.pitch) * size_t(h - 1) + size_t(w))
         return;
     lastFrame_.width = lastFrame_.pitch = w;
     lastFrame_.height = h;
     lastFrame_.pixels.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y) std::copy_n(frame.Row(y), w, lastFrame_.pixels.data() + size_t(y) * size_t(w));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(frame.Row(y), w, lastFrame_.pixels.data() + size_t(y) * size_t(w));
     if (!texture_) return;
 
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < height_; ++y) {
-            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
+            auto* row =
+                reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
             if (y < h) {
                 std::copy_n(frame.Row(y), w, row);
                 std::fill(row + w, row + width_, uint16_t(0));
@@ -184,7 +191,8 @@ bool SdlDisplay::SaveScreenshot(const std::string& path) {
         Logf("%s: no frame has been shown yet, nothing to save", path.c_str());
         return false;
     }
-    return png::Write565(path, lastFrame_.width, lastFrame_.height, lastFrame_.pixels.data(), lastFrame_.pitch);
+    return png::Write565(path, lastFrame_.width, lastFrame_.height, lastFrame_.pixels.data(),
+                         lastFrame_.pitch);
 }
 
 void SdlDisplay::SetFullScreen(bool fullScreen) {
@@ -208,7 +216,9 @@ SdlInput::SdlInput(std::shared_ptr<SdlContext> context, std::shared_ptr<InputSes
     keys_.Rebuild();
 }
 
-bool SdlInput::IsKeyDown(int virtualKey) { return keys_.IsDown(virtualKey) || session_->IsKeyDown(virtualKey); }
+bool SdlInput::IsKeyDown(int virtualKey) {
+    return keys_.IsDown(virtualKey) || session_->IsKeyDown(virtualKey);
+}
 
 bool SdlInput::JoyGetPos(JoyPosition& out) {
     JoyPosition real, scripted;
@@ -239,8 +249,8 @@ bool SdlInput::JoyGetDevCaps(JoyCaps& out) {
 
 SdlEvents::SdlEvents(std::shared_ptr<SdlContext> context, std::shared_ptr<InputSession> session,
                      SdlDisplay& display, SdlInput& input, int64_t runMs)
-    : context_(std::move(context)), session_(std::move(session)), display_(display), input_(input), runMs_(runMs),
-      start_(SDL_GetTicks()) {}
+    : context_(std::move(context)), session_(std::move(session)), display_(display), input_(input),
+      runMs_(runMs), start_(SDL_GetTicks()) {}
 
 bool SdlEvents::Pump(InputSink& sink) {
     uint32_t elapsed = SDL_GetTicks() - start_;
@@ -255,26 +265,44 @@ bool SdlEvents::Pump(InputSink& sink) {
 
 void SdlEvents::Handle(const SDL_Event& event, InputSink& sink) {
     switch (event.type) {
-    case SDL_QUIT: closed_ = true; break;
+    case SDL_QUIT:
+        closed_ = true;
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: display_.SetFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: display_.SetFocus(false); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: display_.UpdateScaling(); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            display_.SetFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            display_.SetFocus(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            display_.UpdateScaling();
+            break;
+        default:
+            break;
         }
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: Key(event.key, sink); break;
-    case SDL_TEXTINPUT: Text(event.text.text, sink); break;
-    case SDL_KEYMAPCHANGED: input_.KeymapChanged(); break;
+    case SDL_KEYUP:
+        Key(event.key, sink);
+        break;
+    case SDL_TEXTINPUT:
+        Text(event.text.text, sink);
+        break;
+    case SDL_KEYMAPCHANGED:
+        input_.KeymapChanged();
+        break;
     case SDL_MOUSEMOTION:
         if (display_.Width() > 0) sink.FormMouseMove(ClampX(event.motion.x), ClampY(event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        int button = event.button.button == SDL_BUTTON_LEFT ? 1 : (event.button.button == SDL_BUTTON_RIGHT ? 2 : 0);
+        int button =
+            event.button.button == SDL_BUTTON_LEFT ? 1 : (event.button.button == SDL_BUTTON_RIGHT ? 2 : 0);
         if (!button || display_.Width() <= 0) break;
         int x = ClampX(event.button.x), y = ClampY(event.button.y);
         if (event.type == SDL_MOUSEBUTTONDOWN)
@@ -283,9 +311,14 @@ void SdlEvents::Handle(const SDL_Event& event, InputSink& sink) {
             sink.FormMouseUp(button, x, y);
         break;
     }
-    case SDL_CONTROLLERDEVICEADDED: context_->ControllerAdded(event.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: context_->ControllerRemoved(event.cdevice.which); break;
-    default: break;
+    case SDL_CONTROLLERDEVICEADDED:
+        context_->ControllerAdded(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        context_->ControllerRemoved(event.cdevice.which);
+        break;
+    default:
+        break;
     }
 }
 
@@ -300,8 +333,10 @@ void SdlEvents::Key(const SDL_KeyboardEvent& key, InputSink& sink) {
         if (toggle || code == SDLK_F12) {
             swallowed_[size_t(sc)] = true;
             if (!key.repeat) {
-                if (toggle) display_.SetFullScreen(!display_.IsFullScreen());
-                else Screenshot();
+                if (toggle)
+                    display_.SetFullScreen(!display_.IsFullScreen());
+                else
+                    Screenshot();
             }
             return;
         }
@@ -319,11 +354,20 @@ void SdlEvents::Key(const SDL_KeyboardEvent& key, InputSink& sink) {
     sink.FormKeyDown(virtualKey);
     // These keys type a character but produce no text input.
     switch (virtualKey) {
-    case vk::Return: sink.FormKeyPress(13); break;
-    case vk::Escape: sink.FormKeyPress(27); break;
-    case vk::Back: sink.FormKeyPress(8); break;
-    case vk::Tab: sink.FormKeyPress(9); break;
-    default: break;
+    case vk::Return:
+        sink.FormKeyPress(13);
+        break;
+    case vk::Escape:
+        sink.FormKeyPress(27);
+        break;
+    case vk::Back:
+        sink.FormKeyPress(8);
+        break;
+    case vk::Tab:
+        sink.FormKeyPress(9);
+        break;
+    default:
+        break;
     }
 }
 
