@@ -240,7 +240,13 @@ void FlcWriter::AddPrefix(uint16_t type, std::vector<uint8_t> payload) {
 
 std::vector<FlcChunkBytes> FlcWriter::DeltaChunks(const Image8& previous, const Image8& current, bool useWordDelta) const {
     std::vector<FlcChunkBytes> chunks;
-    if (previous.palette != current.palette) chunks.push_back({4, EncodeColor256(current.palette)});
+    if (previous.palette != current.palette) {
+        // Players that draw into 16-bit frames do not recolour pixels already drawn, so a new
+        // palette comes with the whole picture.
+        chunks.push_back({4, EncodeColor256(current.palette)});
+        chunks.push_back({15, EncodeByteRun(current)});
+        return chunks;
+    }
     auto delta = useWordDelta ? EncodeWordDelta(previous, current) : EncodeLineDelta(previous, current);
     if (!delta.empty()) chunks.push_back({uint16_t(useWordDelta ? 7 : 12), std::move(delta)});
     return chunks;
