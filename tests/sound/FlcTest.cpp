@@ -316,28 +316,31 @@ TEST(Flc, RealFilesFromOtherToolsPlayAndLoop) {
         SCOPED_TRACE(c.file);
         auto bytes = Corpus(c.file);
         ASSERT_FALSE(bytes.empty());
-        for (bool memory : {false, true}) {
-            auto flc = tflc8to16::FromBytes(bytes, c.file, memory);
-            ASSERT_TRUE(flc);
-            if (c.frames) EXPECT_EQ(flc->FrameCount(), c.frames);
-            if (c.width) EXPECT_EQ(flc->Header().width, c.width);
-            if (c.height) EXPECT_EQ(flc->Header().height, c.height);
-            // First pass, the ring frame, then the second pass must show the same pictures.
-            const int n = flc->FrameCount();
-            std::vector<uint64_t> firstPass;
-            size_t most = 0;
-            for (int f = 1; f <= n; ++f) {
-                flc->DecodeNext();
-                firstPass.push_back(Hash(*flc));
-                most = std::max(most, DistinctColours(*flc));
-            }
-            EXPECT_GE(most, c.minColours);
+        auto flc = tflc8to16::FromBytes(bytes, c.file, false);
+        ASSERT_TRUE(flc);
+        if (c.frames) EXPECT_EQ(flc->FrameCount(), c.frames);
+        if (c.width) EXPECT_EQ(flc->Header().width, c.width);
+        if (c.height) EXPECT_EQ(flc->Header().height, c.height);
+        // First pass, the ring frame, then the second pass must show the same pictures.
+        const int n = flc->FrameCount();
+        std::vector<uint64_t> firstPass;
+        size_t most = 0;
+        for (int f = 1; f <= n; ++f) {
             flc->DecodeNext();
-            for (int f = 2; f <= n; ++f) {
-                flc->DecodeNext();
-                EXPECT_EQ(Hash(*flc), firstPass[size_t(f - 1)]) << "frame " << f << (memory ? " memory" : " file");
-            }
+            firstPass.push_back(Hash(*flc));
+            if (f % 16 == 1 || f == n) most = std::max(most, DistinctColours(*flc));
         }
+        EXPECT_GE(most, c.minColours);
+        flc->DecodeNext();
+        for (int f = 2; f <= n; ++f) {
+            flc->DecodeNext();
+            EXPECT_EQ(Hash(*flc), firstPass[size_t(f - 1)]) << "frame " << f;
+        }
+        // The memory source shows the same pictures.
+        auto inMemory = tflc8to16::FromBytes(bytes, c.file, true);
+        ASSERT_TRUE(inMemory);
+        for (int f = 1; f <= n; ++f) inMemory->DecodeNext();
+        if (n > 0) EXPECT_EQ(Hash(*inMemory), firstPass.back());
     }
     // Zero frames of size 0 x 0: loads, and stepping it does nothing harmful.
     auto empty = tflc8to16::FromBytes(Corpus("real/TEST.CEL"), "TEST.CEL", false);

@@ -1,5 +1,6 @@
 #include "platform/NullAudio.h"
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace kov::platform {
@@ -16,10 +17,16 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(const BackendOptions& options) 
     platform->input = std::make_unique<HeadlessInput>(session);
     platform->clock = std::move(clock);
 
-    // Audio devices: silent until the recording devices are available.
-    // TODO(sound): platform->sound = CreateHeadlessSound(); platform->music = CreateHeadlessMusic(...);
-    platform->sound = std::make_unique<NullSound>();
-    platform->music = std::make_unique<NullMusic>();
+    // Audio devices: nothing is heard; requests are recorded and "play" on the virtual clock.
+    // --no-sound / --no-music keep the silent devices.
+    if (options.sound)
+        platform->sound = CreateHeadlessSound(*platform->clock);
+    else
+        platform->sound = std::make_unique<NullSound>();
+    if (options.music)
+        platform->music = CreateHeadlessMusic(*platform->clock);
+    else
+        platform->music = std::make_unique<NullMusic>();
     return platform;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/NullAudio.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace kov::platform {
@@ -18,10 +19,16 @@ std::unique_ptr<Platform> CreateSdlPlatform(const BackendOptions& options) {
     platform->display = std::move(display);
     platform->input = std::move(input);
 
-    // Audio devices: silent until the SDL_mixer devices are wired in here.
-    // TODO(sound): platform->sound = CreateSdlSound(options); platform->music = CreateSdlMusic(options);
-    platform->sound = std::make_unique<NullSound>();
-    platform->music = std::make_unique<NullMusic>();
+    // Audio devices through SDL_mixer; --no-sound / --no-music keep the silent devices, so nothing
+    // is opened for them.
+    if (options.sound)
+        platform->sound = CreateSdlSound(options);
+    else
+        platform->sound = std::make_unique<NullSound>();
+    if (options.music)
+        platform->music = CreateSdlMusic(options);
+    else
+        platform->music = std::make_unique<NullMusic>();
     return platform;
 }
 
