@@ -4,6 +4,7 @@
 #include "render/Colour.h"
 #include "render/Images.h"
 #include "resources/Stuff.h"
+#include "writers/FlcWriter.h"
 #include "writers/PcxWriter.h"
 #include "writers/StuffWriter.h"
 #include "writers/VspWriter.h"
@@ -219,6 +220,35 @@ TEST(ToolPictures, PcxToPngAndBackKeepsEveryPixel) {
         ASSERT_EQ(roundTrip.Height, c.height);
         EXPECT_EQ(roundTrip.Surface->pixels, original.Surface->pixels);
     }
+}
+
+// A film given to topng goes to the film converter: one PNG per frame, in the pictures' colours.
+TEST(ToolPictures, FilmFramesBecomePngs) {
+    TempDir dir;
+    writers::FlcWriter film(4, 2);
+    for (int f = 0; f < 3; ++f) {
+        writers::Image8 frame(4, 2, uint8_t(f + 1));
+        frame.palette[size_t(f + 1) * 3] = 255; // frame f is red in its own index
+        frame.palette[size_t(f + 1) * 3 + 2] = uint8_t(f * 100);
+        film.AddFrame(frame);
+    }
+    WriteBytes(dir / "Intro.FLC", film.Finish());
+    const auto run = RunTool(dir, {"topng", dir / "Intro.FLC", dir / "frames"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> pngs;
+    for (const auto& item : std::filesystem::directory_iterator(dir.Path() / "frames"))
+        pngs.push_back(item.path().filename().string());
+    std::sort(pngs.begin(), pngs.end());
+    ASSERT_GE(pngs.size(), 3u);
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(png::ReadRgba((dir.Path() / "frames" / pngs[2]).string(), w, h, pixels));
+    ASSERT_EQ(w, 4);
+    ASSERT_EQ(h, 2);
+    const uint32_t p = pixels[0];
+    EXPECT_EQ(RGBTo565(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)), RGBTo565(255, 0, 200)) << std::hex << p;
+
+    EXPECT_NE(RunTool(dir, {"topng", dir / "absent.flc", dir / "frames2"}).exitCode, 0);
 }
 
 } // namespace

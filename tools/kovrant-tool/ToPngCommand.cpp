@@ -1,6 +1,7 @@
 // kovrant-tool topng FILE[:ENTRY] OUT.png [--frame N]: a VSP frame or a PCX picture as PNG, read through
 // the game's own readers, from a loose file or an archive entry.
 #include "kovrant-tool/Command.h"
+#include "kovrant-tool/FlcToPng.h"
 #include "kovrant-tool/ToolInput.h"
 #include "platform/Png.h"
 #include "render/Images.h"
@@ -58,8 +59,10 @@ int ToPng(const std::vector<std::string>& args) {
             positional.push_back(args[i]);
         }
     }
-    if (positional.size() != 2) return Fail("usage: topng FILE[:ENTRY] OUT.png [--frame N]");
+    if (positional.size() != 2) return Fail("usage: topng FILE[:ENTRY] OUT.png [--frame N] | FILM.flc OUT_DIR/");
     const std::string& out = positional[1];
+    // Films are loose files; every frame becomes a PNG of its own.
+    if (LowerExtension(positional[0]) == ".flc") return FlcToPng(positional[0], out);
 
     ToolInput input;
     std::string error;
@@ -89,7 +92,8 @@ int ToPng(const std::vector<std::string>& args) {
     return Fail(input.label + ": not a VSP or PCX picture");
 }
 
-KOVRANT_TOOL_COMMAND("topng", "FILE[:ENTRY] OUT.png [--frame N]", "a VSP frame or PCX picture as PNG", ToPng);
+KOVRANT_TOOL_COMMAND("topng", "FILE[:ENTRY] OUT.png [--frame N]",
+                     "a VSP frame or PCX picture as PNG (FILM.flc OUT_DIR/: every frame)", ToPng);
 
 } // namespace
 } // namespace kov::tool
