@@ -63,6 +63,16 @@ GameConfig ParseGameConfig(std::string_view text) {
     return {LeadingInteger(lines[0]), LeadingInteger(lines[1]), std::string(lines[2])};
 }
 
+void ChooseSeed(Game& game) {
+    uint32_t seed = game.platform.clock->TickCount();
+    if (game.options.seed)
+        seed = *game.options.seed;
+    else if (auto scripted = game.platform.events->ScriptSeed())
+        seed = *scripted;
+    game.random.Seed(seed);
+    game.platform.events->NoteSeed(seed);
+}
+
 void FormCreate(Game& game) {
     game.ItemArchive = game.OpenArchive(kItemArchiveName);
     game.MediaPlayer1 = std::make_unique<MusicPlayer>(*game.platform.music, game.dataDir);
@@ -88,9 +98,6 @@ bool ReadConfig(Game& game) {
 bool InitGame(Game& game) {
     game.DataArchive = game.OpenArchive(kDataArchiveName);
     ReadConfig(game);
-    const uint32_t seed = game.options.seed ? *game.options.seed : game.platform.clock->TickCount();
-    game.random.Seed(seed);
-    game.platform.events->NoteSeed(seed);
 
     if (!game.platform.display->Init(int(game.ScreenWidth), int(game.ScreenHeight), game.FullScreen, "Kovrant")) {
         Log("the game window cannot be opened");

@@ -13,6 +13,9 @@ std::string FindDataDir(const Options& options, const std::string& executableDir
 // Names every file the game cannot start without that is missing from dataDir (empty when all are there).
 std::vector<std::string> MissingDataFiles(const std::string& dataDir);
 
+// Picks the run's random seed (--seed, else the replayed script's, else the clock), seeds the generator
+// and notes it for a recording. Runs before anything reads input.
+void ChooseSeed(Game& game);
 // The main window's creation: the item archive and the ambient sound names.
 void FormCreate(Game& game);
 // Reads "game.cfg" of the data archive into StartX, StartY and StartLevel.

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     }
 
     kov::Game game(*platform, options, dataDir);
+    kov::ChooseSeed(game);
     bool music = options.music && platform->music->Available();
     bool sound = options.sound && platform->sound->Available();
     game.FullScreen = options.fullScreen;

@@ -27,6 +27,7 @@ GameHarness::GameHarness(const std::string& script, Options options) {
     if (!options.seed) options.seed = 1234;
     game_ = std::make_unique<Game>(*platform_, options, KOVRANT_DATA_DIR);
     start_ = platform_->clock->TickCount();
+    ChooseSeed(*game_);
     FormCreate(*game_);
     if (!InitGame(*game_)) throw std::runtime_error("the game did not initialise");
 }
