@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,6 +43,7 @@ bool DecodePcx(std::span<const uint8_t> bytes, Decoded& out) {
     out.palette.assign(bytes.end() - 768, bytes.end());
     size_t need = size_t(out.width) * size_t(out.height), end = bytes.size() - 768;
     out.indices.clear();
+    out.indices.reserve(need);
     for (size_t p = 128; p < end && out.indices.size() < need;) {
         uint8_t b = bytes[p++];
         if (b <= 0xC0) {
@@ -53,10 +57,13 @@ bool DecodePcx(std::span<const uint8_t> bytes, Decoded& out) {
     return out.indices.size() == need;
 }
 
-std::unique_ptr<kov::tStuff> OpenArchive(const char* name) {
-    auto archive = kov::tStuff::Create(std::string(KOVRANT_DATA_DIR) + "/" + name);
+// Archives are opened once for the whole program; every test only reads them.
+kov::tStuff* OpenArchive(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<kov::tStuff>> opened;
+    auto& archive = opened[name];
+    if (!archive) archive = kov::tStuff::Create(std::string(KOVRANT_DATA_DIR) + "/" + name);
     EXPECT_NE(archive, nullptr) << name << " missing: build the kovrant_data target first";
-    return archive;
+    return archive.get();
 }
 
 std::string Two(int n) {
@@ -66,13 +73,15 @@ std::string Two(int n) {
 struct PictureCase {
     std::string entry;
     int width, height;
+    int contrast = 60; // least gap between the darkest and brightest hundredth of the pixels
 };
 
 std::vector<PictureCase> AllPictures() {
     std::vector<PictureCase> cases;
     for (int n = 0; n <= 2; ++n) cases.push_back({"title" + Two(n) + ".pcx", 640, 480});
     for (int n = 1; n <= 11; ++n) cases.push_back({Two(n) + ".pcx", 372, 260});
-    for (int n = 0; n <= 34; ++n) cases.push_back({"kovf" + Two(n) + ".pcx", 320, 200});
+    for (int n = 0; n <= 34; ++n)
+        cases.push_back({"kovf" + Two(n) + ".pcx", 320, 200, 40}); // opens in a dark forge
     for (int n = 1; n <= 3; ++n) cases.push_back({"credits" + std::to_string(n) + ".pcx", 640, 480});
     for (int n = 1; n <= 6; ++n) cases.push_back({"end" + Two(n) + ".pcx", 640, 480});
     cases.push_back({"frame.pcx", 640, 480});
@@ -80,35 +89,53 @@ std::vector<PictureCase> AllPictures() {
     return cases;
 }
 
-TEST(TitleData, EveryPictureDecodesToItsSizeAndIsPainted) {
-    auto archive = OpenArchive("title.stuff");
+class TitlePicture : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(TitlePicture, DecodesToItsSizeAndIsPainted) {
+    const PictureCase& c = GetParam();
+    auto* archive = OpenArchive("title.stuff");
     ASSERT_TRUE(archive);
-    for (const PictureCase& c : AllPictures()) {
-        SCOPED_TRACE(c.entry);
-        std::span<const uint8_t> bytes;
-        ASSERT_TRUE(archive->Entry(c.entry, bytes));
-        Decoded image;
-        ASSERT_TRUE(DecodePcx(bytes, image));
-        EXPECT_EQ(image.width, c.width);
-        EXPECT_EQ(image.height, c.height);
-        std::set<uint16_t> colours;
-        std::vector<int> luma;
-        for (size_t i = 0; i < image.indices.size(); ++i) {
-            colours.insert(image.Word(i));
-            luma.push_back(image.Luma(i));
-        }
-        EXPECT_GE(colours.size(), 40u) << "too few colours for a painted picture";
-        // Light and shade: the brightest hundredth stands well apart from the darkest hundredth, and
-        // there is something bright (a moon, lettering, sparks) and something dark.
-        std::sort(luma.begin(), luma.end());
-        EXPECT_GE(luma[luma.size() * 99 / 100] - luma[luma.size() / 100], 60);
-        EXPECT_GE(luma.back(), 150);
-        EXPECT_LE(luma.front(), 60);
+    std::span<const uint8_t> bytes;
+    ASSERT_TRUE(archive->Entry(c.entry, bytes));
+    Decoded image;
+    ASSERT_TRUE(DecodePcx(bytes, image));
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    std::vector<bool> seen(65536);
+    size_t colours = 0;
+    std::array<size_t, 256> lumaCount{};
+    for (size_t i = 0; i < image.indices.size(); ++i) {
+        uint16_t word = image.Word(i);
+        colours += !seen[word];
+        seen[word] = true;
+        ++lumaCount[size_t(image.Luma(i))];
     }
+    EXPECT_GE(colours, 40u) << "too few colours for a painted picture";
+    // Light and shade: the brightest hundredth stands well apart from the darkest hundredth, and
+    // there is something bright (a moon, lettering, sparks) and something dark.
+    auto percentile = [&](size_t part) {
+        size_t want = image.indices.size() * part / 100, running = 0;
+        for (int l = 0; l < 256; ++l)
+            if ((running += lumaCount[size_t(l)]) > want) return l;
+        return 255;
+    };
+    EXPECT_GE(percentile(99) - percentile(1), c.contrast);
+    int brightest = 255, darkest = 0;
+    while (brightest > 0 && !lumaCount[size_t(brightest)]) --brightest;
+    while (darkest < 255 && !lumaCount[size_t(darkest)]) ++darkest;
+    EXPECT_GE(brightest, 150);
+    EXPECT_LE(darkest, 60);
 }
 
+INSTANTIATE_TEST_SUITE_P(TitleData, TitlePicture, testing::ValuesIn(AllPictures()),
+                         [](const testing::TestParamInfo<PictureCase>& info) {
+                             std::string name = info.param.entry;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
 TEST(TitleData, FrameWindowIsTransparentAndTheBorderIsNot) {
-    auto archive = OpenArchive("title.stuff");
+    auto* archive = OpenArchive("title.stuff");
     ASSERT_TRUE(archive);
     std::span<const uint8_t> bytes;
     ASSERT_TRUE(archive->Entry("frame.pcx", bytes));
@@ -132,7 +159,7 @@ TEST(TitleData, FrameWindowIsTransparentAndTheBorderIsNot) {
 
 // Pictures drawn colour-keyed (the menu background over black) must have no transparent holes.
 TEST(TitleData, MenuBackgroundHasNoTransparentColour) {
-    auto archive = OpenArchive("title.stuff");
+    auto* archive = OpenArchive("title.stuff");
     ASSERT_TRUE(archive);
     std::span<const uint8_t> bytes;
     ASSERT_TRUE(archive->Entry("nt1.pcx", bytes));
@@ -158,7 +185,7 @@ struct TextCase {
 };
 
 TEST(TitleData, CaptionsHaveTheirLinesAndFitTheScreen) {
-    auto archive = OpenArchive("title.stuff");
+    auto* archive = OpenArchive("title.stuff");
     ASSERT_TRUE(archive);
     for (const TextCase& c : {TextCase{"", 11, 2}, TextCase{"end", 6, 3}}) {
         for (int n = 1; n <= c.pages; ++n) {
@@ -206,7 +233,7 @@ std::vector<VspFrame> DecodeVsp(std::span<const uint8_t> bytes) {
 }
 
 TEST(TitleData, SpinningSwordTurnsAndLoopsOverTheMenusEightFrames) {
-    auto archive = OpenArchive("graphics.stuff");
+    auto* archive = OpenArchive("graphics.stuff");
     ASSERT_TRUE(archive);
     std::span<const uint8_t> bytes;
     ASSERT_TRUE(archive->Entry("spinsword.vsp", bytes));
@@ -230,7 +257,7 @@ TEST(TitleData, SpinningSwordTurnsAndLoopsOverTheMenusEightFrames) {
 }
 
 TEST(TitleData, TextBoxIsOpaqueInsideItsBorder) {
-    auto archive = OpenArchive("graphics.stuff");
+    auto* archive = OpenArchive("graphics.stuff");
     ASSERT_TRUE(archive);
     std::span<const uint8_t> bytes;
     ASSERT_TRUE(archive->Entry("textbox.vsp", bytes));

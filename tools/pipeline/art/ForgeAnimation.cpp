@@ -41,7 +41,7 @@ std::vector<Canvas> PaintForge(const ForgeSettings& s) {
         float cx = float(s.width) / 2, baseY = float(letters.Y() + letters.Height());
 
         // The forge's glow under the word swells with the heat and fades as the letters cool.
-        float fire = f <= s.flash ? 0.2f + 0.8f * build : 1 - 0.7f * cool;
+        float fire = f <= s.flash ? 0.6f + 0.4f * build : 1 - 0.6f * cool;
         canvas.Glow(cx, baseY + 30, float(s.width) * 0.7f, Rgb{255, 110, 30}, 0.45f * fire);
 
         Mask shown = letters;
@@ -59,7 +59,7 @@ std::vector<Canvas> PaintForge(const ForgeSettings& s) {
         style.outline = s.ink;
         style.outlineWidth = 2;
         if (f < s.flash) {
-            float heat = f < sweepStart ? 0.15f + 0.45f * build : 0.65f;
+            float heat = f < sweepStart ? 0.3f + 0.3f * build : 0.65f;
             style.fill = {HeatColor(heat + 0.1f), HeatColor(heat - 0.1f)};
             style.glow = HeatColor(heat);
             style.glowRadius = 8;
