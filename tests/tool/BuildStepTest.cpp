@@ -1,6 +1,6 @@
 // Build steps of the content pipeline run on small content folders made in the test.
-#include "pipeline/Pipeline.h"
 #include "ToolTestSupport.h"
+#include "pipeline/Pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ TEST(GameConfigStep, CopiesFourLinesIntoTheDataArchive) {
 }
 
 TEST(GameConfigStep, BadSourcesFailNamingTheFile) {
-    for (const char* source : {"", "320\n240\n", "x\n240\ntown\nq\n", "320\nnorth\ntown\nq\n", "320\n240\n\nq\n"}) {
+    for (const char* source :
+         {"", "320\n240\n", "x\n240\ntown\nq\n", "320\nnorth\ntown\nq\n", "320\n240\n\nq\n"}) {
         SCOPED_TRACE(source);
         tooltest::TempDir dir;
         std::ofstream(dir / "game.cfg") << source;

@@ -1,7 +1,7 @@
 // The bitmap fonts rendered at build time, and their settings file.
+#include "ToolTestSupport.h"
 #include "pipeline/FontRenderer.h"
 #include "pipeline/FontSettings.h"
-#include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,10 @@ TEST(Cp1252, CodesMapToUnicode) {
         int code;
         uint32_t unicode;
     };
-    for (Case c : {Case{0, 0}, Case{31, 0}, Case{32, 32}, Case{65, 65}, Case{126, 126}, Case{127, 0},
-                   Case{0x80, 0x20AC}, Case{0x81, 0}, Case{0x8D, 0}, Case{0x8F, 0}, Case{0x90, 0}, Case{0x9D, 0},
-                   Case{0x92, 0x2019}, Case{0x9F, 0x0178}, Case{0xA0, 0xA0}, Case{0xE9, 0xE9}, Case{0xFF, 0xFF}})
+    for (Case c :
+         {Case{0, 0}, Case{31, 0}, Case{32, 32}, Case{65, 65}, Case{126, 126}, Case{127, 0},
+          Case{0x80, 0x20AC}, Case{0x81, 0}, Case{0x8D, 0}, Case{0x8F, 0}, Case{0x90, 0}, Case{0x9D, 0},
+          Case{0x92, 0x2019}, Case{0x9F, 0x0178}, Case{0xA0, 0xA0}, Case{0xE9, 0xE9}, Case{0xFF, 0xFF}})
         EXPECT_EQ(Cp1252ToUnicode(c.code), c.unicode) << "code " << c.code;
 }
 
@@ -34,8 +35,10 @@ FontFacts Inspect(const writers::Image16& frame, uint16_t outline) {
         for (int x = 0; x < frame.width; ++x) {
             const uint16_t p = frame.At(x, y);
             if (!p) continue;
-            if (p == outline) ++facts.outlinePixels;
-            else ++facts.inkPixels;
+            if (p == outline)
+                ++facts.outlinePixels;
+            else
+                ++facts.inkPixels;
             if (p != outline && (x == 0 || y == 0 || x == frame.width - 1 || y == frame.height - 1))
                 facts.inkOnEdge = true;
         }
@@ -117,9 +120,10 @@ TEST(FontRenderer, MissingFontFileIsNamed) {
 
 TEST(FontSettings, ReadsBlocksAndResolvesRelativeFiles) {
     tooltest::TempDir dir;
-    std::ofstream(dir / "fonts.txt") << "# comment\n\n[gamefont]\nfile = /abs/Font.ttf  # big\nsize = 15\t# pixels\n"
-                                        "top = 1 2 3\nbottom = 4 5 6\noutline = 7 8 9\n"
-                                        "[small]\r\nfile = sub/Small#2.ttf\r\nsize=9\r\ncolour = 10 20 30\r\noutline = none\r\n";
+    std::ofstream(dir / "fonts.txt")
+        << "# comment\n\n[gamefont]\nfile = /abs/Font.ttf  # big\nsize = 15\t# pixels\n"
+           "top = 1 2 3\nbottom = 4 5 6\noutline = 7 8 9\n"
+           "[small]\r\nfile = sub/Small#2.ttf\r\nsize=9\r\ncolour = 10 20 30\r\noutline = none\r\n";
     const auto styles = ReadFontSettings(dir.Path() / "fonts.txt");
     ASSERT_EQ(styles.size(), 2u);
     EXPECT_EQ(styles[0].name, "gamefont");
@@ -142,11 +146,12 @@ TEST(FontSettings, MalformedSettingsNameTheFileAndLine) {
         const char* text;
         const char* where;
     };
-    for (Case c : {Case{"size = 12\n", ":1:"}, Case{"[a]\nfile = x.ttf\nsize = big\n", ":3:"},
-                   Case{"[a]\nfile = x.ttf\nsize = 2\n", ":3:"}, Case{"[a]\nfile = x.ttf\ntop = 1 2\n", ":3:"},
-                   Case{"[a]\nfile = x.ttf\ntop = 1 2 300\n", ":3:"}, Case{"[a]\nfile = x.ttf\noutline = red\n", ":3:"},
-                   Case{"[a]\nfile = x.ttf\nweight = 3\n", ":3:"}, Case{"[a]\njust words\n", ":2:"},
-                   Case{"[a]\nsize = 12\n", "no file"}, Case{"[]\n", ":1:"}}) {
+    for (Case c :
+         {Case{"size = 12\n", ":1:"}, Case{"[a]\nfile = x.ttf\nsize = big\n", ":3:"},
+          Case{"[a]\nfile = x.ttf\nsize = 2\n", ":3:"}, Case{"[a]\nfile = x.ttf\ntop = 1 2\n", ":3:"},
+          Case{"[a]\nfile = x.ttf\ntop = 1 2 300\n", ":3:"},
+          Case{"[a]\nfile = x.ttf\noutline = red\n", ":3:"}, Case{"[a]\nfile = x.ttf\nweight = 3\n", ":3:"},
+          Case{"[a]\njust words\n", ":2:"}, Case{"[a]\nsize = 12\n", "no file"}, Case{"[]\n", ":1:"}}) {
         SCOPED_TRACE(c.text);
         tooltest::TempDir dir;
         std::ofstream(dir / "fonts.txt") << c.text;

@@ -23,7 +23,9 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(writers::WriteFileBytes(path, bytes)) << path;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -36,7 +38,10 @@ TEST(ToolArchive, PackListExtractRoundTrip) {
     std::filesystem::create_directories(dir.Path() / "in" / "skipped-folder");
     const std::string name32(32, 'n');
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> files{
-        {"B.txt", Bytes("bee\n")}, {"a.pcx", std::vector<uint8_t>(1000, 0xC5)}, {"empty", {}}, {name32, Bytes("x")}};
+        {"B.txt", Bytes("bee\n")},
+        {"a.pcx", std::vector<uint8_t>(1000, 0xC5)},
+        {"empty", {}},
+        {name32, Bytes("x")}};
     for (const auto& [name, bytes] : files) WriteBytes(dir / ("in/" + name), bytes);
 
     auto pack = RunTool(dir, {"pack", dir / "in", dir / "out.stuff"});
@@ -87,8 +92,9 @@ TEST(ToolErrors, BadInputFailsWithOneLineNamingIt) {
     std::vector<uint8_t> truncated = writers::WriteStuff({{"big.bin", std::vector<uint8_t>(100, 1)}});
     truncated.resize(truncated.size() - 10);
     WriteBytes(dir / "cut.stuff", truncated);
-    WriteBytes(dir / "good.stuff", writers::WriteStuff({{"note.txt", Bytes("hello")},
-                                                        {"one.vsp", writers::WriteVsp({writers::Image16(2, 2, 5)})}}));
+    WriteBytes(dir / "good.stuff",
+               writers::WriteStuff({{"note.txt", Bytes("hello")},
+                                    {"one.vsp", writers::WriteVsp({writers::Image16(2, 2, 5)})}}));
     WriteBytes(dir / "note.txt", Bytes("not a picture at all"));
     WriteBytes(dir / "fake.png", Bytes("\x89PNG but not really"));
     WriteBytes(dir / "short.pcx", Bytes("\x0A\x05\x01\x08"));
@@ -137,7 +143,8 @@ TEST(ToolPictures, VspFramesToPngAndBack) {
     writers::Image16 first(3, 2), second(5, 4);
     for (int i = 0; i < 6; ++i) first.pixels[size_t(i)] = uint16_t(0x1000 * i + 0x21); // never 0
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x) second.At(x, y) = (x + y) % 3 ? uint16_t(0xF81F - x * 33 - y) : uint16_t(0);
+        for (int x = 0; x < 5; ++x)
+            second.At(x, y) = (x + y) % 3 ? uint16_t(0xF81F - x * 33 - y) : uint16_t(0);
     const auto vsp = writers::WriteVsp({first, second});
     WriteBytes(dir / "set.stuff", writers::WriteStuff({{"Hero.vsp", vsp}}));
     WriteBytes(dir / "loose.vsp", writers::WriteVsp({second}));
@@ -246,7 +253,8 @@ TEST(ToolPictures, FilmFramesBecomePngs) {
     ASSERT_EQ(w, 4);
     ASSERT_EQ(h, 2);
     const uint32_t p = pixels[0];
-    EXPECT_EQ(RGBTo565(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)), RGBTo565(255, 0, 200)) << std::hex << p;
+    EXPECT_EQ(RGBTo565(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)), RGBTo565(255, 0, 200))
+        << std::hex << p;
 
     EXPECT_NE(RunTool(dir, {"topng", dir / "absent.flc", dir / "frames2"}).exitCode, 0);
 }

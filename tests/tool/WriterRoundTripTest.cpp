@@ -31,7 +31,8 @@ std::unique_ptr<tStuff> OneEntry(const std::string& name, std::vector<uint8_t> b
 }
 
 TEST(VspWriter, FramesOfDifferentSizesReadBackThroughTheGame) {
-    const std::vector<Image16> frames{Pattern16(3, 2, 1), Pattern16(1, 1, 2), Pattern16(17, 5, 3), Image16(0, 0)};
+    const std::vector<Image16> frames{Pattern16(3, 2, 1), Pattern16(1, 1, 2), Pattern16(17, 5, 3),
+                                      Image16(0, 0)};
     auto archive = OneEntry("set.vsp", writers::WriteVsp(frames));
     ASSERT_TRUE(archive);
     std::vector<TSprite> sprites(8);
@@ -42,7 +43,8 @@ TEST(VspWriter, FramesOfDifferentSizesReadBackThroughTheGame) {
         ASSERT_EQ(sprites[i].Width, frames[i].width);
         ASSERT_EQ(sprites[i].Height, frames[i].height);
         for (int y = 0; y < frames[i].height; ++y)
-            for (int x = 0; x < frames[i].width; ++x) ASSERT_EQ(sprites[i].Surface->At(x, y), frames[i].At(x, y));
+            for (int x = 0; x < frames[i].width; ++x)
+                ASSERT_EQ(sprites[i].Surface->At(x, y), frames[i].At(x, y));
     }
     EXPECT_EQ(sprites[3].Width, 0);
 }
@@ -132,7 +134,8 @@ TEST(PcxWriter, StandardLayoutAndGameReaderAgreeAcrossSizes) {
     struct Case {
         int width, height;
     };
-    for (Case c : {Case{1, 1}, Case{2, 3}, Case{7, 4}, Case{64, 4}, Case{130, 9}, Case{320, 8}, Case{641, 2}}) {
+    for (Case c :
+         {Case{1, 1}, Case{2, 3}, Case{7, 4}, Case{64, 4}, Case{130, 9}, Case{320, 8}, Case{641, 2}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         const Image8 image = Pattern8(c.width, c.height);
         const auto file = writers::WritePcx(image);
@@ -154,7 +157,8 @@ TEST(PcxWriter, StandardLayoutAndGameReaderAgreeAcrossSizes) {
             for (int x = 0; x < c.width; ++x) {
                 const uint8_t index = image.At(x, y);
                 ASSERT_EQ(sprite.Surface->At(x, y),
-                          RGBTo565(image.palette[index * 3], image.palette[index * 3 + 1], image.palette[index * 3 + 2]))
+                          RGBTo565(image.palette[index * 3], image.palette[index * 3 + 1],
+                                   image.palette[index * 3 + 2]))
                     << "at " << x << "," << y;
             }
         EXPECT_EQ(palette[4 * 200 + 1], 55);
@@ -169,8 +173,10 @@ TEST(PcxWriter, EvenWidthsDecodeWithoutBytesPerLine) {
     std::vector<uint8_t> pixels;
     for (size_t in = 128; pixels.size() < image.pixels.size() && in < file.size();) {
         const uint8_t b = file[in++];
-        if (b <= 0xC0) pixels.push_back(b);
-        else pixels.insert(pixels.end(), size_t(b - 0xC0), file[in++]);
+        if (b <= 0xC0)
+            pixels.push_back(b);
+        else
+            pixels.insert(pixels.end(), size_t(b - 0xC0), file[in++]);
     }
     pixels.resize(image.pixels.size());
     EXPECT_EQ(pixels, image.pixels);
@@ -190,7 +196,8 @@ uint32_t PaletteColour(const Image8& image, uint8_t index) {
 
 TEST(Quantize, FewColoursAreKeptExactly) {
     const std::vector<uint32_t> colours{0x000000, 0xFFFFFF, 0x123456, 0xFF0000, 0x00FF01};
-    const ImageRgba image = Opaque(20, 7, [&](int x, int y) { return colours[size_t(x * 3 + y) % colours.size()]; });
+    const ImageRgba image =
+        Opaque(20, 7, [&](int x, int y) { return colours[size_t(x * 3 + y) % colours.size()]; });
     for (bool reserve : {false, true}) {
         SCOPED_TRACE(reserve);
         const Image8 out = writers::Quantize(image, 256, reserve);
@@ -225,8 +232,9 @@ TEST(Quantize, TransparentPixelsTakeIndexZeroOnlyWhenAsked) {
 
 TEST(Quantize, ManyColoursStayWithinTheLimitAndClose) {
     // A smooth 3-axis gradient of about 4000 colours.
-    const ImageRgba image =
-        Opaque(64, 64, [](int x, int y) { return uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | uint32_t((x + y) * 2); });
+    const ImageRgba image = Opaque(64, 64, [](int x, int y) {
+        return uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | uint32_t((x + y) * 2);
+    });
     struct Case {
         int maxColours;
         bool reserve;
@@ -250,7 +258,8 @@ TEST(Quantize, ManyColoursStayWithinTheLimitAndClose) {
             EXPECT_EQ(used.count(0), 0u);
         }
         EXPECT_LE(worst, c.worstChannelError);
-        EXPECT_EQ(writers::Quantize(image, c.maxColours, c.reserve).pixels, out.pixels) << "not deterministic";
+        EXPECT_EQ(writers::Quantize(image, c.maxColours, c.reserve).pixels, out.pixels)
+            << "not deterministic";
     }
 }
 

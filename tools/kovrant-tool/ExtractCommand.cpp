@@ -18,8 +18,8 @@ int Extract(const std::vector<std::string>& args) {
     // The archive serves only the bytes that exist; the record tells the size the entry should have.
     const StuffEntry* record = FindRecord(*archive, args[1]);
     if (record && size_t(record->size) != data.size())
-        return Fail("entry \"" + args[1] + "\" of " + args[0] + " is cut short: " + std::to_string(data.size()) +
-                    " of " + std::to_string(record->size) + " bytes present");
+        return Fail("entry \"" + args[1] + "\" of " + args[0] + " is cut short: " +
+                    std::to_string(data.size()) + " of " + std::to_string(record->size) + " bytes present");
     if (!writers::WriteFileBytes(args[2], std::vector<uint8_t>(data.begin(), data.end())))
         return Fail("cannot write " + args[2]);
     return 0;

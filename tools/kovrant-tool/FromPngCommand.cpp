@@ -76,8 +76,10 @@ int FromPng(const std::vector<std::string>& args) {
         bool transparent = false;
         for (uint32_t p : image.pixels) transparent = transparent || (p >> 24) < 128;
         if (width % 2)
-            std::fprintf(stderr, "kovrant-tool: warning: %s is %d pixels wide; the game reads odd-width PCX "
-                                 "pictures skewed, use an even width\n", in.c_str(), width);
+            std::fprintf(stderr,
+                         "kovrant-tool: warning: %s is %d pixels wide; the game reads odd-width PCX "
+                         "pictures skewed, use an even width\n",
+                         in.c_str(), width);
         bytes = writers::WritePcx(writers::Quantize(image, 256, transparent));
     }
     if (!writers::WriteFileBytes(out, bytes)) return Fail("cannot write " + out);

@@ -16,8 +16,10 @@ int List(const std::vector<std::string>& args) {
     std::error_code failure;
     const int64_t fileSize = int64_t(std::filesystem::file_size(args[0], failure));
     for (const auto& entry : archive->Directory()) {
-        // Entries whose bytes are not all in the file are listed, marked, so a damaged archive can be inspected.
-        const bool whole = entry.offset >= 0 && entry.size >= 0 && int64_t(entry.offset) + entry.size <= fileSize;
+        // Entries whose bytes are not all in the file are listed, marked, so a damaged archive can be
+        // inspected.
+        const bool whole =
+            entry.offset >= 0 && entry.size >= 0 && int64_t(entry.offset) + entry.size <= fileSize;
         std::printf("%-32s %10d %10d%s\n", entry.name.c_str(), entry.size, entry.offset,
                     whole ? "" : "  (outside the archive)");
     }

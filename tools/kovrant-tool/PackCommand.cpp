@@ -19,8 +19,9 @@ int Pack(const std::vector<std::string>& args) {
     for (const auto& item : fs::directory_iterator(dir, failure))
         if (item.is_regular_file()) paths.push_back(item.path());
     if (failure) return Fail("cannot list folder " + dir.string());
-    std::sort(paths.begin(), paths.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    std::sort(paths.begin(), paths.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().string() < b.filename().string();
+    });
 
     std::vector<writers::StuffFile> files;
     for (const auto& path : paths) {

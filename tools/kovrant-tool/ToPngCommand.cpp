@@ -30,8 +30,8 @@ int WriteSprite(const TSprite& sprite, const std::string& out, bool keyed) {
             const uint16_t word = surface.At(x, y);
             const Rgb24 c = Convert565To24(word);
             const uint32_t alpha = keyed && word == 0 ? 0 : 0xFF000000u;
-            pixels[size_t(y) * size_t(surface.width) + size_t(x)] = alpha | uint32_t(c.red) << 16 |
-                                                                    uint32_t(c.green) << 8 | c.blue;
+            pixels[size_t(y) * size_t(surface.width) + size_t(x)] =
+                alpha | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
         }
     if (!png::WriteRgba(out, surface.width, surface.height, pixels.data(), surface.width))
         return Fail("cannot write " + out);
@@ -53,13 +53,15 @@ int ToPng(const std::vector<std::string>& args) {
     int frame = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--frame") {
-            if (i + 1 >= args.size() || !ParseFrame(args[i + 1], frame)) return Fail("--frame wants a frame number");
+            if (i + 1 >= args.size() || !ParseFrame(args[i + 1], frame))
+                return Fail("--frame wants a frame number");
             ++i;
         } else {
             positional.push_back(args[i]);
         }
     }
-    if (positional.size() != 2) return Fail("usage: topng FILE[:ENTRY] OUT.png [--frame N] | FILM.flc OUT_DIR/");
+    if (positional.size() != 2)
+        return Fail("usage: topng FILE[:ENTRY] OUT.png [--frame N] | FILM.flc OUT_DIR/");
     const std::string& out = positional[1];
     // Films are loose files; every frame becomes a PNG of its own.
     if (LowerExtension(positional[0]) == ".flc") return FlcToPng(positional[0], out);
@@ -76,7 +78,8 @@ int ToPng(const std::vector<std::string>& args) {
         if (count <= frame)
             return Fail(input.label + ": has " + std::to_string(count) + " frame" + (count == 1 ? "" : "s") +
                         ", no frame " + std::to_string(frame));
-        if (frames[size_t(frame)].Empty()) return Fail(input.label + ": frame " + std::to_string(frame) + " is empty");
+        if (frames[size_t(frame)].Empty())
+            return Fail(input.label + ": frame " + std::to_string(frame) + " is empty");
         log.Replay();
         return WriteSprite(frames[size_t(frame)], out, true);
     }
@@ -87,7 +90,8 @@ int ToPng(const std::vector<std::string>& args) {
         log.Replay();
         return WriteSprite(picture, out, false);
     }
-    case PictureKind::Unknown: break;
+    case PictureKind::Unknown:
+        break;
     }
     return Fail(input.label + ": not a VSP or PCX picture");
 }

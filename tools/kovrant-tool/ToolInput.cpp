@@ -13,7 +13,9 @@ LogCapture::LogCapture() {
     SetLogSink([this](const std::string& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { SetLogSink({}); }
+LogCapture::~LogCapture() {
+    SetLogSink({});
+}
 
 std::string LogCapture::Reason(const std::string& label, const std::string& fallback) const {
     if (lines_.empty()) return label + ": " + fallback;

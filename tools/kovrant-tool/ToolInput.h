@@ -33,8 +33,8 @@ std::unique_ptr<tStuff> OpenArchive(const std::string& path, std::string& error)
 
 struct ToolInput {
     std::unique_ptr<tStuff> archive; // holds entry
-    std::string entry;                // entry name inside archive
-    std::string label;                // how to name the input in messages: FILE or FILE:ENTRY
+    std::string entry;               // entry name inside archive
+    std::string label;               // how to name the input in messages: FILE or FILE:ENTRY
 };
 
 // spec is a loose file, or ARCHIVE:ENTRY. On success the entry is current in input.archive.

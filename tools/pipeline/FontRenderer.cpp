@@ -12,10 +12,10 @@ namespace kov::pipeline {
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks the five unassigned codes.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 struct LibraryDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }
@@ -61,8 +61,8 @@ Glyph LoadGlyph(FT_Face face, int code) {
     for (int y = 0; y < glyph.rows; ++y) {
         const uint8_t* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
         for (int x = 0; x < glyph.width; ++x) {
-            const bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                                                                    : row[x] >= 128;
+            const bool on =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x] >= 128;
             glyph.ink[size_t(y) * size_t(glyph.width) + size_t(x)] = on ? 1 : 0;
         }
     }
@@ -86,7 +86,8 @@ std::vector<writers::Image16> RenderFont(const FontStyle& style) {
         throw std::runtime_error("cannot open font file " + style.fontFile);
     FacePtr face(rawFace);
     if (FT_Set_Pixel_Sizes(rawFace, 0, FT_UInt(std::max(style.pixelSize, 1))) != 0)
-        throw std::runtime_error("font " + style.fontFile + " has no size " + std::to_string(style.pixelSize));
+        throw std::runtime_error("font " + style.fontFile + " has no size " +
+                                 std::to_string(style.pixelSize));
 
     std::vector<Glyph> glyphs;
     glyphs.reserve(256);
@@ -108,7 +109,8 @@ std::vector<writers::Image16> RenderFont(const FontStyle& style) {
     for (int y = 0; y < height; ++y) {
         const int t = std::clamp(y - capTop, 0, span);
         std::array<uint8_t, 3> c{};
-        for (int i = 0; i < 3; ++i) c[size_t(i)] = uint8_t((style.top[size_t(i)] * (span - t) + style.bottom[size_t(i)] * t) / span);
+        for (int i = 0; i < 3; ++i)
+            c[size_t(i)] = uint8_t((style.top[size_t(i)] * (span - t) + style.bottom[size_t(i)] * t) / span);
         shade[size_t(y)] = Visible565(c);
     }
 
@@ -128,7 +130,8 @@ std::vector<writers::Image16> RenderFont(const FontStyle& style) {
             const int fy = baseline - g.top + y;
             if (fy < 0 || fy >= height) continue;
             for (int x = 0; x < g.width; ++x)
-                if (g.ink[size_t(y) * size_t(g.width) + size_t(x)]) mask[size_t(fy) * size_t(width) + size_t(inkX + x)] = 1;
+                if (g.ink[size_t(y) * size_t(g.width) + size_t(x)])
+                    mask[size_t(fy) * size_t(width) + size_t(inkX + x)] = 1;
         }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {

@@ -62,13 +62,15 @@ std::vector<FontStyle> ReadFontSettings(const std::filesystem::path& settingsFil
             try {
                 size_t used = 0;
                 style.pixelSize = std::stoi(value, &used);
-                if (used != value.size() || style.pixelSize < 4 || style.pixelSize > 128) fail("bad size " + value);
+                if (used != value.size() || style.pixelSize < 4 || style.pixelSize > 128)
+                    fail("bad size " + value);
             } catch (const std::logic_error&) {
                 fail("bad size " + value);
             }
         } else if (key == "top" || key == "bottom" || key == "colour") {
             std::array<uint8_t, 3> colour{};
-            if (!ParseColour(value, colour)) fail("bad colour \"" + value + "\" (want red green blue, 0..255)");
+            if (!ParseColour(value, colour))
+                fail("bad colour \"" + value + "\" (want red green blue, 0..255)");
             if (key != "bottom") style.top = colour;
             if (key != "top") style.bottom = colour;
         } else if (key == "outline") {

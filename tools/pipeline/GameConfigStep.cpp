@@ -25,10 +25,12 @@ void BuildGameConfig(BuildContext& context) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
-    if (lines.size() < 3) throw std::runtime_error(source.string() + ": want four lines: x, y, level, a free line");
+    if (lines.size() < 3)
+        throw std::runtime_error(source.string() + ": want four lines: x, y, level, a free line");
     if (!StartsWithInteger(lines[0]) || !StartsWithInteger(lines[1]))
         throw std::runtime_error(source.string() + ": the first two lines must start with the start x and y");
-    if (lines[2].empty()) throw std::runtime_error(source.string() + ": the third line must name the start level");
+    if (lines[2].empty())
+        throw std::runtime_error(source.string() + ": the third line must name the start level");
     lines.resize(4);
     std::string text;
     for (const auto& l : lines) text += l + "\n";

@@ -20,7 +20,9 @@ struct Cell {
     Colour Mean() const { return {int(r / count), int(g / count), int(b / count)}; }
 };
 
-Colour Unpack(uint32_t argb) { return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)}; }
+Colour Unpack(uint32_t argb) {
+    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+}
 
 // Weighted so that green, to which the eye is most sensitive, counts most.
 int Distance(const Colour& a, const Colour& b) {
@@ -37,7 +39,9 @@ int Nearest(const std::vector<Colour>& palette, const Colour& c) {
     return best;
 }
 
-int Channel(const Colour& c, int axis) { return axis == 0 ? c.r : axis == 1 ? c.g : c.b; }
+int Channel(const Colour& c, int axis) {
+    return axis == 0 ? c.r : axis == 1 ? c.g : c.b;
+}
 
 // A box of histogram cells with its statistics kept up to date, so choosing the next box to split
 // does not walk every cell again.
