@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// 256-bit and 512-bit versions of the row loops, chosen at run time by what the processor has.
+#define KOVRANT_AVX2_ROWS 1
+#include <immintrin.h>
+#endif
 
 namespace kov {
 namespace {
@@ -13,28 +18,45 @@ namespace {
 // Coordinates are widened so that huge positions and sizes cannot overflow.
 using Wide = int64_t;
 
+#if defined(__SSE2__)
+inline __m128i Load(const uint16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store(uint16_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+#endif
+
+// Opaque row. Sprite rows are short (32 or 64 pixels), where a library memcpy call costs more than
+// the copy itself, so those are copied inline.
+inline void OpaqueRow(uint16_t* d, const uint16_t* s, int n) {
+#if defined(__SSE2__)
+    if (n <= 128) {
+        int i = 0;
+        for (; i + 8 <= n; i += 8) Store(d + i, Load(s + i));
+        for (; i < n; ++i) d[i] = s[i];
+        return;
+    }
+#endif
+    std::memcpy(d, s, size_t(n) * sizeof(uint16_t));
+}
+
 // Transparent source pixels (0) keep the destination.
 inline void SourceKeyRow(uint16_t* d, const uint16_t* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
-        __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 8));
-        // Where the source is 0 the mask keeps the destination; elsewhere the source wins and the
-        // masked destination is 0, so one OR merges them.
-        d0 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s0, zero), d0), s0);
-        d1 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s1, zero), d1), s1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), d0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), d1);
-    }
     for (; i + 8 <= n; i += 8) {
-        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        d0 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s0, zero), d0), s0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), d0);
+        const __m128i sv = Load(s + i);
+        const __m128i transparent = _mm_cmpeq_epi16(sv, zero);
+        const int bits = _mm_movemask_epi8(transparent);
+        // Whole blocks that are clear or solid (most of a shaped sprite) skip the merge; where the
+        // source is 0 the mask keeps the destination, elsewhere the source wins and one OR merges them.
+        if (bits == 0xFFFF) continue;
+        if (bits == 0)
+            Store(d + i, sv);
+        else
+            Store(d + i, _mm_or_si128(_mm_and_si128(transparent, Load(d + i)), sv));
     }
 #endif
     for (; i < n; ++i) d[i] = s[i] ? s[i] : d[i];
@@ -46,37 +68,197 @@ inline void DestKeyRow(uint16_t* d, const uint16_t* s, int n) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 8 <= n; i += 8) {
-        __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        d0 = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(d0, zero), s0), d0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), d0);
+        const __m128i dv = Load(d + i);
+        Store(d + i, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(dv, zero), Load(s + i)), dv));
     }
 #endif
     for (; i < n; ++i) d[i] = d[i] ? d[i] : s[i];
 }
 
+template <int Mode> inline void RowOf(uint16_t* d, const uint16_t* s, int n) {
+    if constexpr (Mode == BlitSourceKey)
+        SourceKeyRow(d, s, n);
+    else if constexpr (Mode == BlitDestKey)
+        DestKeyRow(d, s, n);
+    else
+        OpaqueRow(d, s, n);
+}
+
 inline void CopyRow(uint16_t* d, const uint16_t* s, int n, int mode) {
     switch (mode) {
-    case BlitSourceKey: SourceKeyRow(d, s, n); break;
-    case BlitDestKey: DestKeyRow(d, s, n); break;
-    default: std::memcpy(d, s, size_t(n) * sizeof(uint16_t)); break;
+    case BlitSourceKey:
+        SourceKeyRow(d, s, n);
+        break;
+    case BlitDestKey:
+        DestKeyRow(d, s, n);
+        break;
+    default:
+        OpaqueRow(d, s, n);
+        break;
+    }
+}
+
+template <int Mode>
+void CopyRows(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
+    uint16_t* d = dst.Row(dy) + dx;
+    const uint16_t* s = src.Row(sy) + sx;
+    for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch) RowOf<Mode>(d, s, w);
+}
+
+#if defined(KOVRANT_AVX2_ROWS)
+#define KOVRANT_AVX2 __attribute__((target("avx2")))
+KOVRANT_AVX2 inline __m256i Load256(const uint16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+KOVRANT_AVX2 inline void Store256(uint16_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The same rules as the 128-bit rows, 16 pixels a step; the remainder goes to the 128-bit rows.
+KOVRANT_AVX2 inline void OpaqueRowAvx2(uint16_t* d, const uint16_t* s, int n) {
+    if (n > 256) {
+        std::memcpy(d, s, size_t(n) * sizeof(uint16_t));
+        return;
+    }
+    int i = 0;
+    for (; i + 16 <= n; i += 16) Store256(d + i, Load256(s + i));
+    OpaqueRow(d + i, s + i, n - i);
+}
+
+KOVRANT_AVX2 inline void SourceKeyRowAvx2(uint16_t* d, const uint16_t* s, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i sv = Load256(s + i);
+        const __m256i transparent = _mm256_cmpeq_epi16(sv, zero);
+        const int bits = _mm256_movemask_epi8(transparent);
+        if (bits == -1) continue;
+        if (bits == 0)
+            Store256(d + i, sv);
+        else
+            Store256(d + i, _mm256_or_si256(_mm256_and_si256(transparent, Load256(d + i)), sv));
+    }
+    SourceKeyRow(d + i, s + i, n - i);
+}
+
+KOVRANT_AVX2 inline void DestKeyRowAvx2(uint16_t* d, const uint16_t* s, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i dv = Load256(d + i);
+        Store256(d + i, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi16(dv, zero), Load256(s + i)), dv));
+    }
+    DestKeyRow(d + i, s + i, n - i);
+}
+
+template <int Mode>
+KOVRANT_AVX2 void CopyRowsAvx2(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
+                               int h) {
+    uint16_t* d = dst.Row(dy) + dx;
+    const uint16_t* s = src.Row(sy) + sx;
+    for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch) {
+        if constexpr (Mode == BlitSourceKey)
+            SourceKeyRowAvx2(d, s, w);
+        else if constexpr (Mode == BlitDestKey)
+            DestKeyRowAvx2(d, s, w);
+        else
+            OpaqueRowAvx2(d, s, w);
+    }
+}
+
+// 512-bit rows with per-pixel masks: a keyed copy becomes one masked store per 32 pixels, with no
+// read of the destination at all, and the end of a row needs no scalar tail.
+#define KOVRANT_AVX512 __attribute__((target("avx512f,avx512bw")))
+template <int Mode> KOVRANT_AVX512 inline void Row32(uint16_t* d, const uint16_t* s, __mmask32 m) {
+    if constexpr (Mode == BlitSourceKey) {
+        const __m512i v = _mm512_maskz_loadu_epi16(m, s);
+        _mm512_mask_storeu_epi16(d, _mm512_test_epi16_mask(v, v), v);
+    } else if constexpr (Mode == BlitDestKey) {
+        const __m512i dv = _mm512_maskz_loadu_epi16(m, d);
+        const __mmask32 k = _mm512_mask_testn_epi16_mask(m, dv, dv);
+        _mm512_mask_storeu_epi16(d, k, _mm512_maskz_loadu_epi16(k, s));
+    } else {
+        _mm512_mask_storeu_epi16(d, m, _mm512_maskz_loadu_epi16(m, s));
+    }
+}
+
+template <int Mode>
+KOVRANT_AVX512 void CopyRowsAvx512(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
+                                   int h) {
+    uint16_t* d = dst.Row(dy) + dx;
+    const uint16_t* s = src.Row(sy) + sx;
+    const int whole = w & ~31;
+    const __mmask32 rest = __mmask32((1u << (w & 31)) - 1);
+    for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch) {
+        if (Mode == BlitOpaque && w > 256) {
+            std::memcpy(d, s, size_t(w) * sizeof(uint16_t));
+            continue;
+        }
+        for (int i = 0; i < whole; i += 32) Row32<Mode>(d + i, s + i, __mmask32(0xFFFFFFFFu));
+        if (rest) Row32<Mode>(d + whole, s + whole, rest);
+    }
+}
+
+VectorRows BestRows() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return VectorRows::Avx512;
+    if (__builtin_cpu_supports("avx2")) return VectorRows::Avx2;
+    return VectorRows::Sse2;
+}
+#else
+VectorRows BestRows() {
+    return VectorRows::Sse2;
+}
+#endif
+
+VectorRows& RowsInUse() {
+    static VectorRows rows = BestRows();
+    return rows;
+}
+
+template <int Mode>
+void CopyRowsBest(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
+    switch (RowsInUse()) {
+#if defined(KOVRANT_AVX2_ROWS)
+    case VectorRows::Avx512:
+        CopyRowsAvx512<Mode>(dst, dx, dy, src, sx, sy, w, h);
+        break;
+    case VectorRows::Avx2:
+        CopyRowsAvx2<Mode>(dst, dx, dy, src, sx, sy, w, h);
+        break;
+#endif
+    default:
+        CopyRows<Mode>(dst, dx, dy, src, sx, sy, w, h);
+        break;
     }
 }
 
 // Copies a w x h block that already lies inside both surfaces.
 void CopyBlock(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, int mode) {
     if (&dst != &src) {
-        for (int row = 0; row < h; ++row) CopyRow(dst.Row(dy + row) + dx, src.Row(sy + row) + sx, w, mode);
+        switch (mode) {
+        case BlitSourceKey:
+            CopyRowsBest<BlitSourceKey>(dst, dx, dy, src, sx, sy, w, h);
+            break;
+        case BlitDestKey:
+            CopyRowsBest<BlitDestKey>(dst, dx, dy, src, sx, sy, w, h);
+            break;
+        default:
+            CopyRowsBest<BlitOpaque>(dst, dx, dy, src, sx, sy, w, h);
+            break;
+        }
         return;
     }
     // A surface drawn onto itself: walk rows away from the overlap and stage each row, so every
     // source pixel is read before it can be overwritten.
     constexpr int Chunk = 512;
     uint16_t staged[Chunk];
-    const bool upward = dy > sy;
+    const bool upward = dy > sy, leftward = dx > sx;
+    const int chunks = (w + Chunk - 1) / Chunk;
     for (int i = 0; i < h; ++i) {
         const int row = upward ? h - 1 - i : i;
-        for (int col = 0; col < w; col += Chunk) {
+        for (int c = 0; c < chunks; ++c) {
+            const int col = (leftward ? chunks - 1 - c : c) * Chunk;
             const int n = std::min(Chunk, w - col);
             std::memcpy(staged, src.Row(sy + row) + sx + col, size_t(n) * sizeof(uint16_t));
             CopyRow(dst.Row(dy + row) + dx + col, staged, n, mode);
@@ -85,8 +267,8 @@ void CopyBlock(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy,
 }
 
 // Clips the source placed at (x, y) against [left, right) x [top, bottom) and copies what remains.
-void ClippedCopy(Surface& dst, Wide x, Wide y, const Surface& src, Wide left, Wide top, Wide right, Wide bottom,
-                 int mode) {
+void ClippedCopy(Surface& dst, Wide x, Wide y, const Surface& src, Wide left, Wide top, Wide right,
+                 Wide bottom, int mode) {
     left = std::max<Wide>(left, 0);
     top = std::max<Wide>(top, 0);
     right = std::min<Wide>(right, dst.width);
@@ -97,7 +279,9 @@ void ClippedCopy(Surface& dst, Wide x, Wide y, const Surface& src, Wide left, Wi
     CopyBlock(dst, int(dx), int(dy), src, int(dx - x), int(dy - y), int(ex - dx), int(ey - dy), mode);
 }
 
-inline bool Drawable(const TSprite& s) { return s.Surface && s.Surface->width > 0 && s.Surface->height > 0; }
+inline bool Drawable(const TSprite& s) {
+    return s.Surface && s.Surface->width > 0 && s.Surface->height > 0;
+}
 
 inline void Centre(Wide& x, Wide& y, const Surface& s, bool centre) {
     if (!centre) return;
@@ -150,7 +334,8 @@ template <bool Is565> void DarkenImpl(TSprite& sprite, int x1i, int y1i, int x2i
     });
 }
 
-template <bool Is565> void TintImpl(TSprite& sprite, int x1i, int y1i, int x2i, int y2i, int r, int g, int b) {
+template <bool Is565>
+void TintImpl(TSprite& sprite, int x1i, int y1i, int x2i, int y2i, int r, int g, int b) {
     if (!Drawable(sprite)) return;
     Surface& s = *sprite.Surface;
     Wide x1 = x1i, y1 = y1i, x2 = x2i, y2 = y2i;
@@ -177,6 +362,11 @@ template <bool Is565> void TintImpl(TSprite& sprite, int x1i, int y1i, int x2i, 
 }
 
 } // namespace
+
+VectorRows UseVectorRows(VectorRows widest) {
+    RowsInUse() = std::min(widest, BestRows());
+    return RowsInUse();
+}
 
 void DrawSprite(TSprite& dest, int x, int y, const TSprite& src, bool centre, int mode) {
     if (!Drawable(src) || !Drawable(dest)) return;

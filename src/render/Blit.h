@@ -11,10 +11,16 @@ namespace kov {
 
 // Transparency modes.
 enum BlitMode : int {
-    BlitOpaque = 0,   // copy every pixel
+    BlitOpaque = 0,    // copy every pixel
     BlitSourceKey = 1, // source pixels of value 0 are not copied
-    BlitDestKey = 2,  // copy only where the destination pixel is 0
+    BlitDestKey = 2,   // copy only where the destination pixel is 0
 };
+
+// The vector rows sprite copies use: 128-bit (every x86-64 processor has them), 256-bit (AVX2) or
+// 512-bit with per-pixel masks (AVX-512BW). The widest the processor has is used unless limited here;
+// tests and benchmarks compare them. Answers the rows now in use.
+enum class VectorRows { Sse2, Avx2, Avx512 };
+VectorRows UseVectorRows(VectorRows widest);
 
 // Right and bottom are exclusive.
 struct ClipRect {

@@ -31,15 +31,17 @@ void ConvertTo555(TSprite& frame) {
     for (int y = 0; y < s.height; ++y) Convert565To555(s.Row(y), size_t(s.width));
 }
 
-int16_t PcxI16(std::span<const uint8_t> d, size_t at) { return int16_t(d[at] | d[at + 1] << 8); }
+int16_t PcxI16(std::span<const uint8_t> d, size_t at) {
+    return int16_t(d[at] | d[at + 1] << 8);
+}
 
 constexpr size_t PcxHeaderSize = 128;
 constexpr size_t PcxPaletteSize = 768;
 
 } // namespace
 
-VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemory, const std::string& sourceName,
-                            int32_t fileOffset) {
+VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemory,
+                            const std::string& sourceName, int32_t fileOffset) {
     frame = TSprite{};
     if (reader.AtEnd()) return VspFrameResult::End;
     int32_t width = 0, height = 0;
@@ -170,7 +172,8 @@ bool LoadPCX(tStuff& archive, TSprite& sprite, std::string_view entryName, bool 
              PaletteTable* palette) {
     std::span<const uint8_t> entry;
     if (!archive.Entry(entryName, entry)) return false;
-    return DecodePCX(entry, sprite, archive.FileName() + ": " + std::string(entryName), systemMemory, palette);
+    return DecodePCX(entry, sprite, archive.FileName() + ": " + std::string(entryName), systemMemory,
+                     palette);
 }
 
 int ReadVspFrames(ByteReader& reader, const std::string& name, std::vector<TSprite>& frames, bool convert555,

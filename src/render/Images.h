@@ -26,8 +26,8 @@ enum class VspFrameResult { Read, End, Damaged };
 // (Kind 2, SourceFile = sourceName, SourcePos = fileOffset + position of the first pixel). End when
 // the reader is exhausted; Damaged (nothing read, frame zeroed) for a short header, a negative or
 // absurd size, or pixels running past the end. A 0-sized frame reads as an empty record.
-VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemory, const std::string& sourceName,
-                            int32_t fileOffset);
+VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemory,
+                            const std::string& sourceName, int32_t fileOffset);
 
 // Archive sprite set: zeroes frames[0..last], reads the entry's frames into them until the entry ends
 // or last + 1 are read, and answers the count. A missing entry or a wrong magic gives 0.

@@ -47,6 +47,8 @@ int titemlist::References(const std::string& name) const {
     return 0;
 }
 
-size_t titemlist::SetCount() const { return size_t(std::distance(nodes_.begin(), nodes_.end())); }
+size_t titemlist::SetCount() const {
+    return size_t(std::distance(nodes_.begin(), nodes_.end()));
+}
 
 } // namespace kov

@@ -1,5 +1,5 @@
-#include "RenderTestUtil.h"
 #include "render/Blit.h"
+#include "RenderTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,13 @@ Surface ModelCopy(const Surface& dest, long x, long y, const Surface& src, long 
 
 // Source with transparent holes, destination with a mix of zero and non-zero pixels, so all three
 // modes give different pictures.
-TSprite HoledSource(int w, int h) {
+// Scattered holes, or (blocky) long clear and solid runs, so the vector rows meet mixed, fully clear
+// and fully solid blocks.
+TSprite HoledSource(int w, int h, bool blocky = false) {
     TSprite s = Patterned(w, h, 1000);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if ((x * 7 + y * 3) % 5 < 2) s.Surface->At(x, y) = 0;
+            if (blocky ? (x + y) / 20 % 2 == 0 : (x * 7 + y * 3) % 5 < 2) s.Surface->At(x, y) = 0;
     return s;
 }
 TSprite MixedDest(int w, int h) {
@@ -72,17 +74,33 @@ const PlaceCase placeCases[] = {
     {"wide odd widths for the vector tail", 1, 1, 61, 3},
 };
 
-TEST(DrawSprite, MatchesPixelModelForEveryPlacementAndMode) {
-    for (const PlaceCase& c : placeCases) {
-        for (int mode : {0, 1, 2}) {
-            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
-            TSprite src = HoledSource(c.srcW, c.srcH);
-            TSprite dest = MixedDest(64, 48);
-            const Surface expected = ModelCopy(*dest.Surface, c.x, c.y, *src.Surface, 0, 0, 64, 48, mode);
-            DrawSprite(dest, c.x, c.y, src, false, mode);
-            EXPECT_EQ(dest.Surface->pixels, expected.pixels);
-        }
+// Runs a check with every vector row width the processor has.
+template <class Check> void ForEachRowWidth(Check check) {
+    for (VectorRows rows : {VectorRows::Avx512, VectorRows::Avx2, VectorRows::Sse2}) {
+        const VectorRows used = UseVectorRows(rows);
+        if (used != rows) continue; // not on this processor
+        SCOPED_TRACE("vector rows " + std::to_string(int(used)));
+        check();
     }
+    UseVectorRows(VectorRows::Avx512);
+}
+
+TEST(DrawSprite, MatchesPixelModelForEveryPlacementAndMode) {
+    ForEachRowWidth([] {
+        for (const PlaceCase& c : placeCases) {
+            for (int mode : {0, 1, 2})
+                for (bool blocky : {false, true}) {
+                    SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode) +
+                                 (blocky ? " blocky" : ""));
+                    TSprite src = HoledSource(c.srcW, c.srcH, blocky);
+                    TSprite dest = MixedDest(64, 48);
+                    const Surface expected =
+                        ModelCopy(*dest.Surface, c.x, c.y, *src.Surface, 0, 0, 64, 48, mode);
+                    DrawSprite(dest, c.x, c.y, src, false, mode);
+                    EXPECT_EQ(dest.Surface->pixels, expected.pixels);
+                }
+        }
+    });
 }
 
 TEST(DrawSprite, LeftClipCopiesTheVisibleColumns) {
@@ -117,12 +135,19 @@ TEST(DrawSprite, EmptySpritesDrawNothing) {
 }
 
 TEST(DrawSprite, OntoItselfReadsEveryPixelBeforeOverwritingIt) {
-    for (int dy : {-3, 3}) {
-        TSprite sprite = Patterned(16, 16);
-        const Surface original = *sprite.Surface;
-        DrawSprite(sprite, 2, dy, sprite, false, BlitOpaque);
-        const Surface expected = ModelCopy(original, 2, dy, original, 0, 0, 16, 16, BlitOpaque);
-        EXPECT_EQ(sprite.Surface->pixels, expected.pixels) << dy;
+    struct Case {
+        int width, dx, dy;
+    };
+    // Wide rows are staged in pieces, so they also check the order of the pieces.
+    for (const Case& c :
+         {Case{16, 2, -3}, Case{16, 2, 3}, Case{1100, 600, 0}, Case{1100, -600, 0}, Case{1100, 3, 1}}) {
+        for (int mode : {0, 1}) {
+            TSprite sprite = HoledSource(c.width, 8);
+            const Surface original = *sprite.Surface;
+            DrawSprite(sprite, c.dx, c.dy, sprite, false, mode);
+            const Surface expected = ModelCopy(original, c.dx, c.dy, original, 0, 0, c.width, 8, mode);
+            EXPECT_EQ(sprite.Surface->pixels, expected.pixels) << c.width << " " << c.dx << " " << c.dy;
+        }
     }
 }
 
@@ -142,17 +167,19 @@ TEST(DrawSpriteClipped, MatchesPixelModel) {
         {"reversed rectangle", 12, 12, {50, 40, 10, 10}},
         {"sprite outside the rectangle", 0, 0, {40, 40, 50, 45}},
     };
-    for (const ClipCase& c : cases) {
-        for (int mode : {0, 1, 2}) {
-            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
-            TSprite src = HoledSource(20, 20);
-            TSprite dest = MixedDest(64, 48);
-            const Surface expected = ModelCopy(*dest.Surface, c.x, c.y, *src.Surface, c.clip.left, c.clip.top,
-                                               c.clip.right, c.clip.bottom, mode);
-            DrawSpriteClipped(dest, c.x, c.y, src, false, c.clip, mode);
-            EXPECT_EQ(dest.Surface->pixels, expected.pixels);
+    ForEachRowWidth([&] {
+        for (const ClipCase& c : cases) {
+            for (int mode : {0, 1, 2}) {
+                SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
+                TSprite src = HoledSource(20, 20);
+                TSprite dest = MixedDest(64, 48);
+                const Surface expected = ModelCopy(*dest.Surface, c.x, c.y, *src.Surface, c.clip.left,
+                                                   c.clip.top, c.clip.right, c.clip.bottom, mode);
+                DrawSpriteClipped(dest, c.x, c.y, src, false, c.clip, mode);
+                EXPECT_EQ(dest.Surface->pixels, expected.pixels);
+            }
         }
-    }
+    });
 }
 
 TEST(DrawSpriteScaled, StretchesAPictureToTheWholeScreen) {
@@ -184,11 +211,16 @@ TEST(DrawSpriteScaled, ClipsEverySideWithoutWritingOutside) {
         bool centre;
     };
     const Case cases[] = {
-        {"off the left", -10, 2, 40, 20, false}, {"off the top", 2, -10, 20, 40, false},
-        {"off the bottom", 5, 30, 20, 40, false}, {"off the right", 50, 5, 40, 10, false},
-        {"over everything", -100, -100, 400, 400, false}, {"centred on a corner", 0, 0, 30, 30, true},
-        {"zero size", 5, 5, 0, 10, false},         {"negative size", 5, 5, -10, 10, false},
-        {"huge", INT_MAX, INT_MAX, INT_MAX, INT_MAX, false}, {"huge negative", INT_MIN, INT_MIN, 10, 10, false},
+        {"off the left", -10, 2, 40, 20, false},
+        {"off the top", 2, -10, 20, 40, false},
+        {"off the bottom", 5, 30, 20, 40, false},
+        {"off the right", 50, 5, 40, 10, false},
+        {"over everything", -100, -100, 400, 400, false},
+        {"centred on a corner", 0, 0, 30, 30, true},
+        {"zero size", 5, 5, 0, 10, false},
+        {"negative size", 5, 5, -10, 10, false},
+        {"huge", INT_MAX, INT_MAX, INT_MAX, INT_MAX, false},
+        {"huge negative", INT_MIN, INT_MIN, 10, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,7 +273,8 @@ TEST(DrawSpriteScaled, KeyedModesRespectZeroPixels) {
 TEST(FillSprite, FillsEveryPixel) {
     TSprite s = Patterned(13, 7);
     FillSprite(s, 0xBEEF);
-    EXPECT_TRUE(std::all_of(s.Surface->pixels.begin(), s.Surface->pixels.end(), [](uint16_t p) { return p == 0xBEEF; }));
+    EXPECT_TRUE(std::all_of(s.Surface->pixels.begin(), s.Surface->pixels.end(),
+                            [](uint16_t p) { return p == 0xBEEF; }));
 }
 
 // Pixels set to 1 in a sentinel-cleared surface, as a list of (x, y) pairs.
@@ -266,20 +299,32 @@ TEST(Lines, HorizontalAndVerticalEndsAndEdges) {
         {"exclusive end", true, 2, 5, 3, {{2, 3}, {3, 3}, {4, 3}}},
         {"swapped ends", true, 5, 2, 3, {{2, 3}, {3, 3}, {4, 3}}},
         {"row 0 never drawn", true, 0, 8, 0, {}},
-        {"clipped left and right", true, -5, 100, 7, {{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}}},
+        {"clipped left and right",
+         true,
+         -5,
+         100,
+         7,
+         {{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}}},
         {"row below the surface", true, 0, 8, 8, {}},
         {"left of the surface", true, -9, -1, 3, {}},
         {"vertical exclusive end", false, 2, 4, 3, {{3, 2}, {3, 3}}},
         {"vertical swapped", false, 4, 2, 3, {{3, 2}, {3, 3}}},
         {"column 0 never drawn", false, 0, 8, 0, {}},
-        {"vertical clipped", false, -5, 100, 7, {{7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {7, 6}, {7, 7}}},
+        {"vertical clipped",
+         false,
+         -5,
+         100,
+         7,
+         {{7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {7, 6}, {7, 7}}},
         {"column right of the surface", false, 0, 8, 8, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TSprite s = Filled(8, 8, 0);
-        if (c.horizontal) HorzLine(s, c.a1, c.a2, 1, c.at);
-        else VertLine(s, c.at, c.a1, 1, c.a2);
+        if (c.horizontal)
+            HorzLine(s, c.a1, c.a2, 1, c.at);
+        else
+            VertLine(s, c.at, c.a1, 1, c.a2);
         EXPECT_EQ(Drawn(s), c.expected);
     }
 }
@@ -317,7 +362,8 @@ TEST(Sprites, CreateAndFree) {
         TSprite frames[3] = {Patterned(2, 2), Patterned(2, 2), Patterned(2, 2)};
         frames[1].SourceFile = "x";
         FreeSprites(frames, last);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[i].Empty(), i <= last) << "last " << last << " frame " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(frames[i].Empty(), i <= last) << "last " << last << " frame " << i;
         if (last >= 1) {
             EXPECT_EQ(frames[1].SourceFile, "");
         }

@@ -9,8 +9,12 @@ namespace {
 
 using test::Filled;
 
-constexpr uint16_t P565(int r, int g, int b) { return uint16_t(r << 11 | g << 5 | b); }
-constexpr uint16_t P555(int r, int g, int b) { return uint16_t(r << 10 | g << 5 | b); }
+constexpr uint16_t P565(int r, int g, int b) {
+    return uint16_t(r << 11 | g << 5 | b);
+}
+constexpr uint16_t P555(int r, int g, int b) {
+    return uint16_t(r << 10 | g << 5 | b);
+}
 
 TEST(Colour, Conversions) {
     struct Case {
@@ -85,7 +89,8 @@ TEST(Darken, RectangleRules) {
         Darken565(s, c.x1, c.y1, c.x2, c.y2, 32);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) {
-                const bool inside = c.firstX >= 0 && x >= c.firstX && x <= c.lastX && y >= c.firstY && y <= c.lastY;
+                const bool inside =
+                    c.firstX >= 0 && x >= c.firstX && x <= c.lastX && y >= c.firstY && y <= c.lastY;
                 ASSERT_EQ(s.Surface->At(x, y), inside ? 0 : 0xFFFF) << x << "," << y;
             }
     }
@@ -165,7 +170,8 @@ TEST(OrBlit, VisibleWidthRoundsDownToFourColumns) {
         OrBlit(dest, c.x, c.y, c.centre, MemoryImage{c.w, c.h, pixels.data()});
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
-                const bool inside = x >= c.firstCol && x < c.firstCol + c.cols && y >= c.firstRow && y < c.firstRow + c.rows;
+                const bool inside =
+                    x >= c.firstCol && x < c.firstCol + c.cols && y >= c.firstRow && y < c.firstRow + c.rows;
                 uint16_t expected = 0x0001;
                 if (inside) {
                     const int ix = c.imageCol + x - c.firstCol, iy = c.imageRow + y - c.firstRow;

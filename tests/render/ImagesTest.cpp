@@ -1,5 +1,5 @@
-#include "RenderTestUtil.h"
 #include "render/Images.h"
+#include "RenderTestUtil.h"
 #include "writers/PcxWriter.h"
 #include "writers/VspWriter.h"
 
@@ -73,12 +73,12 @@ TEST(LoadVsp, CapacityMissingAndEmptySets) {
         int expected;
     };
     const Case cases[] = {
-        {"four.vsp", 1, 2},    // more frames than last + 1: exactly last + 1
-        {"four.vsp", 3, 4},    {"four.vsp", 9, 4},
-        {"four.vsp", -1, 0},   // no room at all
-        {"magic.vsp", 3, 0},   // only the magic
-        {"empty.vsp", 3, 0},   {"missing.vsp", 3, 0},
-        {"zero.vsp", 3, 2},    // a 0 x 0 frame is an empty record, and reading goes on
+        {"four.vsp", 1, 2}, // more frames than last + 1: exactly last + 1
+        {"four.vsp", 3, 4},  {"four.vsp", 9, 4},
+        {"four.vsp", -1, 0}, // no room at all
+        {"magic.vsp", 3, 0}, // only the magic
+        {"empty.vsp", 3, 0}, {"missing.vsp", 3, 0},
+        {"zero.vsp", 3, 2}, // a 0 x 0 frame is an empty record, and reading goes on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + " last " + std::to_string(c.last));
@@ -127,7 +127,8 @@ TEST(LoadVsp, DamagedFramesStopWithOneLogLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> entry = c.bytes;
-        if (std::string(c.what) == "bad first frame") entry.insert(entry.begin(), good.begin(), good.begin() + 4);
+        if (std::string(c.what) == "bad first frame")
+            entry.insert(entry.begin(), good.begin(), good.begin() + 4);
         auto archive = Archive({{"bad.vsp", entry}}, "sets.stuff");
         LogCapture log;
         TSprite out[4];
@@ -217,7 +218,9 @@ std::vector<uint8_t> RawPcx(int w, int h, int bytesPerLine, const std::vector<ui
     return out;
 }
 
-uint16_t Grey(int v) { return RGBTo565(uint8_t(v), uint8_t(v), uint8_t(v)); }
+uint16_t Grey(int v) {
+    return RGBTo565(uint8_t(v), uint8_t(v), uint8_t(v));
+}
 
 TEST(LoadPCX, RunLengthRules) {
     struct Case {
@@ -270,8 +273,11 @@ TEST(LoadPCX, RefusesWhatItCannotShow) {
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    const Case cases[] = {{"one bit per pixel", oneBit}, {"three planes", twoPlanes}, {"negative width", reversed},
-                          {"32767 x 32767", huge},       {"shorter than header and palette", tooShort},
+    const Case cases[] = {{"one bit per pixel", oneBit},
+                          {"three planes", twoPlanes},
+                          {"negative width", reversed},
+                          {"32767 x 32767", huge},
+                          {"shorter than header and palette", tooShort},
                           {"nothing", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,8 +346,8 @@ class LooseVsp : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
     void SetUp() override {

@@ -1,5 +1,5 @@
-#include "RenderTestUtil.h"
 #include "render/SpriteCache.h"
+#include "RenderTestUtil.h"
 #include "writers/VspWriter.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,9 @@
 namespace kov {
 namespace {
 
-writers::Image16 Solid(int w, int h, uint16_t c) { return writers::Image16(w, h, c); }
+writers::Image16 Solid(int w, int h, uint16_t c) {
+    return writers::Image16(w, h, c);
+}
 
 std::unique_ptr<titemlist> Cache() {
     return std::make_unique<titemlist>(test::Archive({
