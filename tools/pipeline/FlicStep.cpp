@@ -1,4 +1,5 @@
 // Build step: the short films of "flics/", painted by code and written as FLC animations.
+#include "pipeline/FlicFilms.h"
 #include "pipeline/Pipeline.h"
 #include "writers/FlcWriter.h"
 
@@ -134,12 +135,15 @@ std::vector<uint8_t> Ostmaril() {
 }
 
 void BuildFlics(BuildContext& context) {
-    context.WriteLoose("flics/intro.flc", Intro());
-    context.WriteLoose("flics/portal.flc", Portal());
-    context.WriteLoose("flics/ostmaril.flc", Ostmaril());
+    for (const auto& [name, bytes] : PaintFilms()) context.WriteLoose("flics/" + name, bytes);
 }
 
 KOVRANT_BUILD_STEP("flics", 50, BuildFlics);
 
 } // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> PaintFilms() {
+    return {{"intro.flc", Intro()}, {"portal.flc", Portal()}, {"ostmaril.flc", Ostmaril()}};
+}
+
 } // namespace kov::pipeline
