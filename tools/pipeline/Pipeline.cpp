@@ -31,6 +31,25 @@ void BuildContext::WriteLoose(const std::string& relativePath, const std::string
     WriteLoose(relativePath, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+void BuildContext::DefineTile(const std::string& tileSet, const std::string& name, int number) {
+    tiles_[tileSet][name] = number;
+}
+
+int BuildContext::TileNumber(const std::string& tileSet, const std::string& name) const {
+    auto set = tiles_.find(tileSet);
+    if (set == tiles_.end()) throw std::runtime_error("unknown tile set \"" + tileSet + "\"");
+    auto tile = set->second.find(name);
+    if (tile == set->second.end())
+        throw std::runtime_error("tile set \"" + tileSet + "\" has no tile named \"" + name + "\"");
+    return tile->second;
+}
+
+const std::map<std::string, int>& BuildContext::Tiles(const std::string& tileSet) const {
+    static const std::map<std::string, int> none;
+    auto set = tiles_.find(tileSet);
+    return set == tiles_.end() ? none : set->second;
+}
+
 bool BuildData(const fs::path& content, const fs::path& out) {
     auto steps = BuildSteps();
     std::sort(steps.begin(), steps.end(), [](const BuildStep& a, const BuildStep& b) {

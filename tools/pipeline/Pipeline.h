@@ -34,10 +34,17 @@ public:
 
     const std::map<std::string, std::map<std::string, std::vector<uint8_t>>>& Archives() const { return archives_; }
 
+    // Named tile numbers of a tile set, defined by the step that builds the set and used by the steps that
+    // build maps. TileNumber throws, naming the set and the tile, when the name is unknown.
+    void DefineTile(const std::string& tileSet, const std::string& name, int number);
+    int TileNumber(const std::string& tileSet, const std::string& name) const;
+    const std::map<std::string, int>& Tiles(const std::string& tileSet) const;
+
 private:
     fs::path content_;
     fs::path out_;
     std::map<std::string, std::map<std::string, std::vector<uint8_t>>> archives_;
+    std::map<std::string, std::map<std::string, int>> tiles_;
 };
 
 // Steps throw std::runtime_error with a message that names the source file on bad content.
