@@ -1,0 +1,103 @@
+// Everything on a level that is not a tile is a tobj; the world keeps them all in one tobjlist.
+#pragma once
+
+#include "world/TileMap.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace kov {
+
+struct Game;
+class tobjlist;
+
+class tobj {
+public:
+    tobj() = default;
+    virtual ~tobj() = default;
+    tobj(const tobj&) = delete;
+    tobj& operator=(const tobj&) = delete;
+
+    uint8_t LevelBound = 0; // deleted when a new level's objects are set up
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t x = 0; // centre, world pixels
+    int32_t y = 0; // centre; also the drawing order
+    Box box;       // collision box relative to (x, y)
+    uint16_t id = 0;
+    uint16_t number = 0;
+    int32_t keep = 0; // below 69: deleted at every level change
+    uint8_t hitFlag = 0;
+    uint8_t activeFlag = 1;
+    uint8_t hostileFlag = 0;
+
+    virtual bool Overlaps(const tobj& other) const;
+    virtual void calc(Game&) {}
+    virtual void draw(Game&) {}
+    virtual void drawstatus(Game&) {}
+    virtual void SetPosition(int32_t newX, int32_t newY) {
+        x = newX;
+        y = newY;
+    }
+    virtual void MoveBy(int32_t dx, int32_t dy) {
+        x += dx;
+        y += dy;
+    }
+    // The class name shown in the state dump.
+    virtual const char* ClassName() const { return "tobj"; }
+
+private:
+    friend class tobjlist;
+    std::list<std::unique_ptr<tobj>>::iterator node_{};
+    bool inList_ = false;
+    bool marked_ = false; // on the kill list: removed exactly once
+};
+
+// The world's objects. Owns them: removing an object frees it.
+class tobjlist {
+public:
+    tobjlist() = default;
+    ~tobjlist();
+    tobjlist(const tobjlist&) = delete;
+    tobjlist& operator=(const tobjlist&) = delete;
+
+    tobj* AddHead(std::unique_ptr<tobj> object);
+    tobj* AddTail(std::unique_ptr<tobj> object);
+    // Waits until FlushPending (the next level installation).
+    tobj* QueueAdd(std::unique_ptr<tobj> object);
+    void FlushPending();
+    // Removal happens in ProcessKills, after every object has computed; marking twice removes once.
+    void MarkForRemoval(tobj* object);
+    void ProcessKills();
+    void RemoveLevelBound();
+    void RemoveBelow(int32_t threshold);
+    void Clear();
+
+    tobj* First();
+    tobj* Next();
+    tobj* FindById(uint16_t id) const;
+    void SortByY();
+    void CalcAll(Game& game);
+    void DrawAll(Game& game);
+    void DrawStatusAll(Game& game);
+
+    size_t Count() const { return objects_.size(); }
+    size_t PendingCount() const { return pending_.size(); }
+    // Read-only walk in list order (state dump, tests).
+    template <typename Fn> void ForEach(Fn&& fn) const {
+        for (const auto& object : objects_) fn(*object);
+    }
+
+private:
+    using List = std::list<std::unique_ptr<tobj>>;
+    void Erase(List::iterator node);
+
+    List objects_;
+    List::iterator cursor_ = objects_.end();
+    std::vector<tobj*> kills_;
+    std::vector<std::unique_ptr<tobj>> pending_;
+};
+
+} // namespace kov
