@@ -68,7 +68,8 @@ void tflc::DecodeOne() {
         frameNumber_ = 1;
         size_t restart = secondFrame_;
         const size_t base = inMemory_ ? kHeaderSize : 0;
-        if (header_.oframe2 >= kHeaderSize && header_.oframe2 - base < source_.Size()) restart = header_.oframe2 - base;
+        if (header_.oframe2 >= kHeaderSize && header_.oframe2 - base < source_.Size())
+            restart = header_.oframe2 - base;
         source_.Seek(restart);
     }
     if (inMemory_)
@@ -99,8 +100,8 @@ std::unique_ptr<tflc8to16> tflc8to16::Create(const std::string& fileName, bool i
     return FromBytes(std::move(bytes), fileName, inMemory, std::move(present));
 }
 
-std::unique_ptr<tflc8to16> tflc8to16::FromBytes(std::vector<uint8_t> bytes, const std::string& name, bool inMemory,
-                                                PresentFn present) {
+std::unique_ptr<tflc8to16> tflc8to16::FromBytes(std::vector<uint8_t> bytes, const std::string& name,
+                                                bool inMemory, PresentFn present) {
     std::unique_ptr<tflc8to16> flc(new tflc8to16());
     if (!flc->Open(std::move(bytes), name, inMemory)) return nullptr;
     flc->present_ = std::move(present);
@@ -150,14 +151,29 @@ void tflc8to16::DecodeFrame() {
 
 void tflc8to16::DecodeChunk(uint16_t type, ByteReader chunk) {
     switch (type) {
-    case kFlcColor256: Colour(chunk, 1); break;
-    case kFlcColor64: Colour(chunk, 4); break;
-    case kFlcBlack: std::fill(frame_.Surface->pixels.begin(), frame_.Surface->pixels.end(), uint16_t(0)); break;
-    case kFlcByteRun: ByteRun(chunk); break;
-    case kFlcLineDelta: LineDelta(chunk); break;
-    case kFlcWordDelta: WordDelta(chunk); break;
-    case kFlcCopy: Copy(chunk); break;
-    default: break; // stamps, labels and the like carry nothing to show
+    case kFlcColor256:
+        Colour(chunk, 1);
+        break;
+    case kFlcColor64:
+        Colour(chunk, 4);
+        break;
+    case kFlcBlack:
+        std::fill(frame_.Surface->pixels.begin(), frame_.Surface->pixels.end(), uint16_t(0));
+        break;
+    case kFlcByteRun:
+        ByteRun(chunk);
+        break;
+    case kFlcLineDelta:
+        LineDelta(chunk);
+        break;
+    case kFlcWordDelta:
+        WordDelta(chunk);
+        break;
+    case kFlcCopy:
+        Copy(chunk);
+        break;
+    default:
+        break; // stamps, labels and the like carry nothing to show
     }
 }
 
@@ -173,7 +189,8 @@ void tflc8to16::Colour(ByteReader& chunk, int scale) {
         for (; n > 0 && index < 256; --n, ++index) {
             uint8_t rgb[3];
             if (!chunk.Read(rgb, 3)) return;
-            const uint8_t r = uint8_t(rgb[0] * scale), g = uint8_t(rgb[1] * scale), b = uint8_t(rgb[2] * scale);
+            const uint8_t r = uint8_t(rgb[0] * scale), g = uint8_t(rgb[1] * scale),
+                          b = uint8_t(rgb[2] * scale);
             palette_[size_t(index) * 4 + 0] = r;
             palette_[size_t(index) * 4 + 1] = g;
             palette_[size_t(index) * 4 + 2] = b;

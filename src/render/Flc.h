@@ -85,9 +85,10 @@ protected:
 class tflc8to16 final : public tflc {
 public:
     // Answers nullptr with one log line when the file is missing, is not FLC/FLI or is absurdly large.
-    static std::unique_ptr<tflc8to16> Create(const std::string& fileName, bool inMemory, PresentFn present = {});
-    static std::unique_ptr<tflc8to16> FromBytes(std::vector<uint8_t> bytes, const std::string& name, bool inMemory,
-                                                PresentFn present = {});
+    static std::unique_ptr<tflc8to16> Create(const std::string& fileName, bool inMemory,
+                                             PresentFn present = {});
+    static std::unique_ptr<tflc8to16> FromBytes(std::vector<uint8_t> bytes, const std::string& name,
+                                                bool inMemory, PresentFn present = {});
 
     // The palette packed as 16-bit colours.
     const std::array<uint16_t, 256>& Colours() const { return colours_; }

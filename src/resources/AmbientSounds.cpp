@@ -12,7 +12,8 @@ bool AmbientSounds::LoadNames(const std::string& path) {
     if (!files::ReadAll(path, bytes)) return false;
     std::string line;
     auto flush = [&] {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
         if (!line.empty()) AmbientSoundNames.push_back(line);
         line.clear();
     };
@@ -36,7 +37,8 @@ void AmbientSounds::Timer1Timer(tsoundlist& sounds, Random& random) {
         const bool anotherExists = std::any_of(AmbientSoundNames.begin(), AmbientSoundNames.end(),
                                                [&](const std::string& n) { return n != LastAmbientSound; });
         const std::string* name = &AmbientSoundNames[size_t(random.Next(count))];
-        while (anotherExists && *name == LastAmbientSound) name = &AmbientSoundNames[size_t(random.Next(count))];
+        while (anotherExists && *name == LastAmbientSound)
+            name = &AmbientSoundNames[size_t(random.Next(count))];
         sounds.PlaySound(*name, 0);
         AmbientTicks = 0;
         LastAmbientSound = *name;

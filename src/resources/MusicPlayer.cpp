@@ -5,9 +5,12 @@
 
 namespace kov {
 
-MusicPlayer::MusicPlayer(platform::Music& device, std::string dataDir) : device_(device), dataDir_(std::move(dataDir)) {}
+MusicPlayer::MusicPlayer(platform::Music& device, std::string dataDir)
+    : device_(device), dataDir_(std::move(dataDir)) {}
 
-bool MusicPlayer::Exists(const std::string& name) const { return !files::Resolve(dataDir_, name).empty(); }
+bool MusicPlayer::Exists(const std::string& name) const {
+    return !files::Resolve(dataDir_, name).empty();
+}
 
 std::string MusicPlayer::ResolveOrLog(const std::string& name) {
     std::string path = files::Resolve(dataDir_, name);

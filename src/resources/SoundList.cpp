@@ -10,7 +10,9 @@ namespace kov {
 
 namespace {
 
-bool ChunkIs(const uint8_t id[4], const char* name) { return std::memcmp(id, name, 4) == 0; }
+bool ChunkIs(const uint8_t id[4], const char* name) {
+    return std::memcmp(id, name, 4) == 0;
+}
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
@@ -53,8 +55,8 @@ WaveResult ParseWave(std::span<const uint8_t> bytes, WaveData& out, std::string&
         if (size & 1) chunks.Skip(std::min<size_t>(1, chunks.Remaining())); // chunks are word aligned
         if (ChunkIs(id, "fmt ")) {
             ByteReader fmt(body);
-            if (size < 16 || !fmt.U16(tag) || !fmt.U16(channels) || !fmt.U32(rate) || !fmt.U32(averageBytes) ||
-                !fmt.U16(blockAlign) || !fmt.U16(bits)) {
+            if (size < 16 || !fmt.U16(tag) || !fmt.U16(channels) || !fmt.U32(rate) ||
+                !fmt.U32(averageBytes) || !fmt.U16(blockAlign) || !fmt.U16(bits)) {
                 why = "format chunk too short";
                 return WaveResult::Malformed;
             }
@@ -93,8 +95,8 @@ WaveResult ParseWave(std::span<const uint8_t> bytes, WaveData& out, std::string&
             }
             const uint32_t frameBytes = uint32_t(channels) * bits / 8;
             if (blockAlign != frameBytes) {
-                why = "block size " + std::to_string(blockAlign) + " does not match " + std::to_string(channels) +
-                      " x " + std::to_string(bits) + "-bit samples";
+                why = "block size " + std::to_string(blockAlign) + " does not match " +
+                      std::to_string(channels) + " x " + std::to_string(bits) + "-bit samples";
                 return WaveResult::Malformed;
             }
             out.format.channels = channels;
@@ -117,7 +119,9 @@ tsoundlist::tsoundlist(platform::Sound& device, std::unique_ptr<tStuff> archive,
     records_.reserve(kMaxRecords + 1);
 }
 
-tsoundlist::~tsoundlist() { ReleaseAll(); }
+tsoundlist::~tsoundlist() {
+    ReleaseAll();
+}
 
 bool tsoundlist::InitSound(int /*level*/) {
     soundAvailable_ = device_.Available();
@@ -143,7 +147,8 @@ bool tsoundlist::LoadWave(const std::string& name, platform::Sound::Handle& buff
     WaveResult result = ParseWave(bytes, wave, why);
     if (result != WaveResult::Ok) {
         if (reported_.insert(name).second)
-            Logf("Sound \"%s\" in %s not played: %s", name.c_str(), archive_->FileName().c_str(), why.c_str());
+            Logf("Sound \"%s\" in %s not played: %s", name.c_str(), archive_->FileName().c_str(),
+                 why.c_str());
         return true;
     }
     buffer = device_.CreateBuffer(wave.format, wave.samples.data(), wave.samples.size());
@@ -153,7 +158,8 @@ bool tsoundlist::LoadWave(const std::string& name, platform::Sound::Handle& buff
 void tsoundlist::PlaySound(const std::string& name, int pan) {
     if (!soundAvailable_ || (soundEnabled_ && !*soundEnabled_)) return;
     // 1. The newest record of this name plays again if it has finished.
-    auto found = std::find_if(records_.begin(), records_.end(), [&](const Record& r) { return r.name == name; });
+    auto found =
+        std::find_if(records_.begin(), records_.end(), [&](const Record& r) { return r.name == name; });
     if (found != records_.end() && !device_.IsPlaying(found->buffer)) {
         device_.SetPan(found->buffer, pan);
         device_.Play(found->buffer);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 
 namespace kov {
 namespace {
@@ -16,7 +16,8 @@ class AmbientTest : public ::testing::Test {
 protected:
     AmbientTest() {
         std::vector<writers::StuffFile> files;
-        for (const char* name : {"bird.wav", "wind.wav", "drip.wav", "bell.wav"}) files.push_back({name, test::ToneWav(50)});
+        for (const char* name : {"bird.wav", "wind.wav", "drip.wav", "bell.wav"})
+            files.push_back({name, test::ToneWav(50)});
         list = std::make_unique<tsoundlist>(device, test::SoundArchive(files), &clock);
         list->InitSound(1);
         ambient.AmbientSoundNames = {"bird.wav", "wind.wav", "drip.wav", "bell.wav"};

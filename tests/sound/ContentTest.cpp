@@ -39,10 +39,10 @@ std::map<std::string, pipeline::SoundRecipe> AllRecipes() {
 
 TEST(Content, EverySoundTheGameNamesIsBuiltAndAudible) {
     auto recipes = AllRecipes();
-    std::vector<std::string> needed = {"TitleNoise.wav", "ost.wav",      "objpick.wav",  "sword1.wav",  "chargegun.wav",
-                                       "appear.wav",     "vleave.wav",   "aostwarp.wav", "aostfire.wav", "aostlit.wav",
-                                       "aosthit.wav",    "hurt1.wav",    "hurt2.wav",    "hurt3.wav",   "hurt4.wav",
-                                       "hurt5.wav"};
+    std::vector<std::string> needed = {"TitleNoise.wav", "ost.wav",     "objpick.wav", "sword1.wav",
+                                       "chargegun.wav",  "appear.wav",  "vleave.wav",  "aostwarp.wav",
+                                       "aostfire.wav",   "aostlit.wav", "aosthit.wav", "hurt1.wav",
+                                       "hurt2.wav",      "hurt3.wav",   "hurt4.wav",   "hurt5.wav"};
     std::string list = ReadText(fs::path(KOVRANT_CONTENT_DIR) / "sounds" / "rndsnd.txt");
     std::vector<std::string> ambient;
     for (size_t at = 0; at < list.size();) {
@@ -87,7 +87,8 @@ TEST(Content, SoundRecipeMistakesNameTheLine) {
             pipeline::ParseSoundRecipes(c.text, "bad.sfx");
             ADD_FAILURE() << c.text;
         } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(std::string("bad.sfx") + c.line), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(std::string("bad.sfx") + c.line), std::string::npos)
+                << error.what();
         }
     }
 }
@@ -101,7 +102,8 @@ Notes Collect(const pipeline::MusicPiece& piece) {
     Notes notes;
     for (const auto& track : piece.tracks)
         for (const auto& e : track.events) {
-            if ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0) notes.on.emplace_back(e.tick, e.bytes[0] & 15, e.bytes[1]);
+            if ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0)
+                notes.on.emplace_back(e.tick, e.bytes[0] & 15, e.bytes[1]);
             if ((e.bytes[0] & 0xF0) == 0xC0) notes.programs[e.bytes[0] & 15] = e.bytes[1];
         }
     return notes;
@@ -124,7 +126,8 @@ TEST(Content, EveryPieceIsLongEnoughWithMelodyBassAndDrums) {
         EXPECT_GE(notes.programs.size(), 2u);
         EXPECT_FALSE(notes.programs.count(9)) << "no program change on the drum channel";
     }
-    for (const char* name : {"town.mid", "kest1.mid", "win.mid", "die.mid", "village.mid", "fields.mid", "caves.mid", "boss.mid"})
+    for (const char* name : {"town.mid", "kest1.mid", "win.mid", "die.mid", "village.mid", "fields.mid",
+                             "caves.mid", "boss.mid"})
         EXPECT_TRUE(built.count(name)) << name;
 }
 
@@ -139,13 +142,16 @@ TEST(Content, NoteNotationMeansWhatItSays) {
         {"o4 l8 c+ d- e#", {{0, 0, 61}, {q / 2, 0, 61}, {q, 0, 65}}, 3 * q / 2},
         {"o3 b > c < b", {{0, 0, 59}, {q, 0, 60}, {2 * q, 0, 59}}, 3 * q},
         {"o4 [c r]3", {{0, 0, 60}, {2 * q, 0, 60}, {4 * q, 0, 60}}, 6 * q},
-        {"o4 [c [d]2]2", {{0, 0, 60}, {q, 0, 62}, {2 * q, 0, 62}, {3 * q, 0, 60}, {4 * q, 0, 62}, {5 * q, 0, 62}}, 6 * q},
+        {"o4 [c [d]2]2",
+         {{0, 0, 60}, {q, 0, 62}, {2 * q, 0, 62}, {3 * q, 0, 60}, {4 * q, 0, 62}, {5 * q, 0, 62}},
+         6 * q},
         {"o4 {c e <g}2 c", {{0, 0, 60}, {0, 0, 64}, {0, 0, 55}, {2 * q, 0, 60}}, 3 * q},
         {"o4 c2. c4 & c4 d", {{0, 0, 60}, {3 * q / 2 * 2, 0, 60}, {5 * q, 0, 62}}, 6 * q},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notes);
-        const auto piece = pipeline::ParseMusic(std::string("file t.mid\ntrack T program 1\n") + c.notes, "t.mml");
+        const auto piece =
+            pipeline::ParseMusic(std::string("file t.mid\ntrack T program 1\n") + c.notes, "t.mml");
         auto notes = Collect(piece).on;
         auto expected = c.on;
         std::sort(notes.begin(), notes.end());
@@ -155,11 +161,13 @@ TEST(Content, NoteNotationMeansWhatItSays) {
     }
     // Drum letters are General MIDI percussion on channel 10.
     const auto drums = pipeline::ParseMusic("file d.mid\ntrack D drums\nk8 s8 h8 o8 x4", "d.mml");
-    const std::vector<std::tuple<uint32_t, int, int>> kit = {{0, 9, 36}, {q / 2, 9, 38}, {q, 9, 42}, {3 * q / 2, 9, 46}, {2 * q, 9, 49}};
+    const std::vector<std::tuple<uint32_t, int, int>> kit = {
+        {0, 9, 36}, {q / 2, 9, 38}, {q, 9, 42}, {3 * q / 2, 9, 46}, {2 * q, 9, 49}};
     EXPECT_EQ(Collect(drums).on, kit);
 
-    for (const char* bad : {"file x.mid\ntrack A\nc4 [d", "file x.mid\ntrack A\nc7", "file x.mid\ntrack A\nc4 z",
-                            "file x.mid\ntrack A\nc4\ntrack B\nc2", "track A\nc4", "file x.mid\ntrack D drums\nq4"}) {
+    for (const char* bad :
+         {"file x.mid\ntrack A\nc4 [d", "file x.mid\ntrack A\nc7", "file x.mid\ntrack A\nc4 z",
+          "file x.mid\ntrack A\nc4\ntrack B\nc2", "track A\nc4", "file x.mid\ntrack D drums\nq4"}) {
         EXPECT_THROW(pipeline::ParseMusic(bad, "x.mml"), std::runtime_error) << bad;
     }
 }

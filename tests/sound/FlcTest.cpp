@@ -68,7 +68,10 @@ TEST(Flc, WrittenFilmsDecodeFrameByFrameAndLoopThroughTheRingFrame) {
     struct Case {
         int w, h;
         bool wordDelta, inMemory;
-    } cases[] = {{64, 40, false, false}, {64, 40, false, true}, {67, 33, true, false}, {301, 20, true, true},
+    } cases[] = {{64, 40, false, false},
+                 {64, 40, false, true},
+                 {67, 33, true, false},
+                 {301, 20, true, true},
                  {600, 8, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.wordDelta ? " word" : " line") +
@@ -179,9 +182,9 @@ TEST(Flc, EveryChunkTypeDecodes) {
         // repeating the pair (3, 4) twice; the second line copies one pair at 0.
         std::vector<uint8_t> ss2;
         Put16(ss2, 2);
-        Put16(ss2, 0xFFFF);          // skip 1 line
-        Put16(ss2, 0x8000 | 77);     // last pixel of the line
-        Put16(ss2, 1);               // packets
+        Put16(ss2, 0xFFFF);      // skip 1 line
+        Put16(ss2, 0x8000 | 77); // last pixel of the line
+        Put16(ss2, 1);           // packets
         ss2.insert(ss2.end(), {2, uint8_t(-2), 3, 4});
         Put16(ss2, 1);
         ss2.insert(ss2.end(), {0, 1, 20, 21});
@@ -229,7 +232,8 @@ TEST(Flc, NextFrameStretchesOntoTheTargetAndPresents) {
     FlcWriter writer(4, 2);
     Image8 picture(4, 2, 3);
     picture.palette = Ramp();
-    picture.palette[0] = picture.palette[1] = picture.palette[2] = 0; // colour 0 packs to the transparent word
+    picture.palette[0] = picture.palette[1] = picture.palette[2] =
+        0; // colour 0 packs to the transparent word
     picture.At(0, 0) = 0;
     writer.AddFrame(picture);
     writer.AddFrame(picture);
@@ -308,9 +312,10 @@ TEST(Flc, RealFilesFromOtherToolsPlayAndLoop) {
         int frames, width, height;
         size_t minColours; // a real picture, not a blank frame
     } cases[] = {
-        {"real/2422.flc", 27, 320, 200, 2},  {"real/a.fli", 0, 320, 200, 8},   {"real/hopper.fli", 1, 128, 128, 16},
-        {"real/ANN2.FLI", 19, 320, 200, 2},  {"real/SUN.CEL", 0, 0, 0, 2},      {"real/CLIPTEXT.CEL", 0, 0, 0, 2},
-        {"real/APWCOL.CEL", 0, 0, 0, 2},     {"real/L-BULLET.CEL", 0, 0, 0, 2},
+        {"real/2422.flc", 27, 320, 200, 2},   {"real/a.fli", 0, 320, 200, 8},
+        {"real/hopper.fli", 1, 128, 128, 16}, {"real/ANN2.FLI", 19, 320, 200, 2},
+        {"real/SUN.CEL", 0, 0, 0, 2},         {"real/CLIPTEXT.CEL", 0, 0, 0, 2},
+        {"real/APWCOL.CEL", 0, 0, 0, 2},      {"real/L-BULLET.CEL", 0, 0, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -30,7 +30,7 @@ protected:
     MusicTest() {
         dir = fs::temp_directory_path() / ("kovrant-music-" + std::to_string(::getpid()));
         fs::create_directories(dir / "Music");
-        writers::WriteFileBytes((dir / "Music" / "Town.mid").string(), Piece(8, 120));   // 4 s
+        writers::WriteFileBytes((dir / "Music" / "Town.mid").string(), Piece(8, 120));  // 4 s
         writers::WriteFileBytes((dir / "Music" / "kest1.mid").string(), Piece(30, 60)); // 30 s
     }
     ~MusicTest() override { fs::remove_all(dir); }
@@ -122,7 +122,8 @@ TEST(MidiDuration, FollowsTempoChangesAndRefusesBrokenFiles) {
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(writers::ReadFileBytes(std::string(KOVRANT_CORPUS_DIR "/midi/") + c.file, bytes)) << c.file;
+        ASSERT_TRUE(writers::ReadFileBytes(std::string(KOVRANT_CORPUS_DIR "/midi/") + c.file, bytes))
+            << c.file;
         const int64_t ms = platform::MidiDurationMs(bytes);
         if (c.readable)
             EXPECT_GE(ms, 0) << c.file;

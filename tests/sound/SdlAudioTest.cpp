@@ -25,9 +25,8 @@ TEST(SdlAudio, PlaysSoundsOnTheirOwnChannelsAndOpensMusic) {
     stereo8.bitsPerSample = 8;
     stereo8.sampleRate = 11025;
     std::vector<uint8_t> samples(11025 * 2, 128);
-    tsoundlist list(*sound,
-                    test::SoundArchive({{"long.wav", test::ToneWav(3000, 44100)},
-                                        {"st8.wav", writers::WriteWav(stereo8, samples)}}));
+    tsoundlist list(*sound, test::SoundArchive({{"long.wav", test::ToneWav(3000, 44100)},
+                                                {"st8.wav", writers::WriteWav(stereo8, samples)}}));
     ASSERT_TRUE(list.InitSound(1));
     // Nine copies of a long sound all play at once: none cuts another off.
     for (int i = 0; i < 9; ++i) list.PlaySound("long.wav", i * 2000 - 8000);
@@ -42,7 +41,8 @@ TEST(SdlAudio, PlaysSoundsOnTheirOwnChannelsAndOpensMusic) {
     EXPECT_FALSE(sound->IsPlaying(buffer));
 
     // Music: a short piece opens, plays, and reports its end.
-    const auto dir = std::filesystem::temp_directory_path() / ("kovrant-sdlmusic-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kovrant-sdlmusic-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "music");
     writers::MidiTrack tune{"tune", {writers::NoteOn(0, 0, 60, 100), writers::NoteOff(48, 0, 60)}};
     writers::WriteFileBytes((dir / "music" / "blip.mid").string(), writers::WriteMidi({tune}, 480, 48));

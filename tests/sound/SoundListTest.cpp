@@ -115,7 +115,8 @@ TEST_F(SoundListTest, DoneSoundReleasesEveryBufferAndSilences) {
 TEST(PanForX, FollowsTheScreenHalfWidth) {
     struct Case {
         int x, width, pan;
-    } cases[] = {{0, 640, -9920}, {639, 640, 9889}, {320, 640, 0}, {160, 640, -4960}, {0, 320, -9920}, {5, 0, 0}};
+    } cases[] = {{0, 640, -9920},   {639, 640, 9889}, {320, 640, 0},
+                 {160, 640, -4960}, {0, 320, -9920},  {5, 0, 0}};
     for (const auto& c : cases) EXPECT_EQ(PanForX(c.x, c.width), c.pan) << c.x << " of " << c.width;
 }
 

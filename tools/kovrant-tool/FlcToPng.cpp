@@ -29,8 +29,8 @@ int FlcToPng(const std::string& file, const std::string& outDir) {
         if (!png::Write565(path, frame.width, frame.height, frame.pixels.data(), frame.pitch))
             return Fail("cannot write " + path);
     }
-    std::printf("%s: %d frames of %dx%d written to %s\n", file.c_str(), flc->FrameCount(), frame.width, frame.height,
-                outDir.c_str());
+    std::printf("%s: %d frames of %dx%d written to %s\n", file.c_str(), flc->FrameCount(), frame.width,
+                frame.height, outDir.c_str());
     return 0;
 }
 

@@ -33,10 +33,10 @@ std::vector<uint8_t> Intro() {
         const double t = double(f) / (frames - 1);
         Image8 image(kW, kH);
         Gradient(image, 0, 63, int(20 + 60 * t), int(10 + 60 * t), int(50 + 90 * t), int(200 + 55 * t),
-                 int(90 + 110 * t), int(60 + 60 * t)); // sky, top to horizon
-        Gradient(image, 64, 79, 255, 200, 80, 255, 250, 210);  // sun
-        Gradient(image, 80, 111, 20, 60, 25, 70, 140, 50);     // far hills
-        Gradient(image, 112, 143, 10, 40, 15, 40, 100, 30);    // near hills
+                 int(90 + 110 * t), int(60 + 60 * t));        // sky, top to horizon
+        Gradient(image, 64, 79, 255, 200, 80, 255, 250, 210); // sun
+        Gradient(image, 80, 111, 20, 60, 25, 70, 140, 50);    // far hills
+        Gradient(image, 112, 143, 10, 40, 15, 40, 100, 30);   // near hills
         image.palette[255 * 3] = 10, image.palette[255 * 3 + 1] = 10, image.palette[255 * 3 + 2] = 20; // bird
         const double sunX = 200, sunY = 150 - 90 * t, sunR = 22;
         for (int y = 0; y < kH; ++y)
@@ -97,11 +97,12 @@ std::vector<uint8_t> Ostmaril() {
     for (int f = 0; f < frames; ++f) {
         Image8 image(kW, kH);
         const bool flash = f == 18 || f == 19 || f == 22;
-        Gradient(image, 0, 31, flash ? 120 : 8, flash ? 120 : 6, flash ? 170 : 20, flash ? 40 : 2, flash ? 40 : 2,
-                 flash ? 80 : 6);                                  // night sky
-        Gradient(image, 32, 47, 25, 0, 30, 60, 10, 60);            // cloak
-        Gradient(image, 48, 63, 255, 40, 0, 255, 240, 120);        // eyes
-        Gradient(image, 64, 64, 230, 230, 255, 230, 230, 255);     // bolt
+        Gradient(image, 0, 31, flash ? 120 : 8, flash ? 120 : 6, flash ? 170 : 20, flash ? 40 : 2,
+                 flash ? 40 : 2,
+                 flash ? 80 : 6);                              // night sky
+        Gradient(image, 32, 47, 25, 0, 30, 60, 10, 60);        // cloak
+        Gradient(image, 48, 63, 255, 40, 0, 255, 240, 120);    // eyes
+        Gradient(image, 64, 64, 230, 230, 255, 230, 230, 255); // bolt
         const int open = std::clamp((f - 4) * 2, 0, 8);
         const double glow = std::clamp((f - 8) / 8.0, 0.0, 1.0);
         for (int y = 0; y < kH; ++y)

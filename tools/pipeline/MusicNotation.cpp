@@ -23,12 +23,14 @@ struct TrackSource {
 
 // General MIDI percussion keys for the drum letters.
 const std::map<char, int> kDrums = {
-    {'k', 36}, {'s', 38}, {'h', 42}, {'o', 46}, {'x', 49}, {'y', 51}, {'p', 39}, {'t', 45}, {'m', 47}, {'u', 50}, {'w', 54},
+    {'k', 36}, {'s', 38}, {'h', 42}, {'o', 46}, {'x', 49}, {'y', 51},
+    {'p', 39}, {'t', 45}, {'m', 47}, {'u', 50}, {'w', 54},
 };
 
 class MmlReader {
 public:
-    MmlReader(const TrackSource& track, const std::string& source) : track_(track), source_(source), text_(track.text) {}
+    MmlReader(const TrackSource& track, const std::string& source)
+        : track_(track), source_(source), text_(track.text) {}
 
     uint32_t Read(writers::MidiTrack& out) {
         out_ = &out;
@@ -38,8 +40,9 @@ public:
 
 private:
     [[noreturn]] void Bad(const std::string& what) const {
-        throw std::runtime_error(source_ + ":" + std::to_string(track_.line) + ": track " + track_.name + ": " + what +
-                                 " near \"" + text_.substr(std::min(pos_, text_.size()), 12) + "\"");
+        throw std::runtime_error(source_ + ":" + std::to_string(track_.line) + ": track " + track_.name +
+                                 ": " + what + " near \"" + text_.substr(std::min(pos_, text_.size()), 12) +
+                                 "\"");
     }
     void SkipSpace() {
         while (pos_ < text_.size()) {
@@ -55,7 +58,8 @@ private:
     bool Number(int& value) {
         size_t start = pos_;
         value = 0;
-        while (pos_ < text_.size() && std::isdigit(uint8_t(text_[pos_]))) value = value * 10 + (text_[pos_++] - '0');
+        while (pos_ < text_.size() && std::isdigit(uint8_t(text_[pos_])))
+            value = value * 10 + (text_[pos_++] - '0');
         return pos_ > start;
     }
     // Length digits and dots after a note, or the default length.
@@ -67,7 +71,8 @@ private:
         return ticks;
     }
     uint32_t LengthTicks(int n) {
-        if (n < 1 || n > 64 || 4 * kTicksPerQuarter % uint32_t(n)) Bad("bad note length " + std::to_string(n));
+        if (n < 1 || n > 64 || 4 * kTicksPerQuarter % uint32_t(n))
+            Bad("bad note length " + std::to_string(n));
         return 4 * kTicksPerQuarter / uint32_t(n);
     }
     int Pitch(char letter) {
@@ -85,7 +90,8 @@ private:
         SkipSpace();
         if (pos_ < text_.size() && text_[pos_] == '&') tie = true, ++pos_;
         if (tied_.empty() || tiedKeys_ != keys) {
-            for (int key : tied_) out_->events.push_back(writers::NoteOff(tick_, Channel(), key)); // tie to nowhere
+            for (int key : tied_)
+                out_->events.push_back(writers::NoteOff(tick_, Channel(), key)); // tie to nowhere
             tied_.clear();
             for (int key : keys) out_->events.push_back(writers::NoteOn(tick_, Channel(), key, velocity_));
         }
@@ -172,10 +178,14 @@ private:
                         octave_ = octave;
                         break;
                     }
-                    if (k == '<') --octave_;
-                    else if (k == '>') ++octave_;
-                    else if (IsNoteLetter(k)) keys.push_back(Key(k));
-                    else Bad(std::string("unexpected \"") + k + "\" in a chord");
+                    if (k == '<')
+                        --octave_;
+                    else if (k == '>')
+                        ++octave_;
+                    else if (IsNoteLetter(k))
+                        keys.push_back(Key(k));
+                    else
+                        Bad(std::string("unexpected \"") + k + "\" in a chord");
                 }
                 Emit(keys, Length());
             } else if (IsNoteLetter(c)) {
@@ -210,7 +220,8 @@ MusicPiece ParseMusic(const std::string& text, const std::string& source) {
     int number = 0;
     while (std::getline(lines, raw)) {
         ++number;
-        if (auto hash = raw.find('#'); hash != std::string::npos && raw.find_first_not_of(" \t") == hash) continue;
+        if (auto hash = raw.find('#'); hash != std::string::npos && raw.find_first_not_of(" \t") == hash)
+            continue;
         std::istringstream in(raw);
         std::string key;
         if (!(in >> key)) continue;
@@ -222,7 +233,8 @@ MusicPiece ParseMusic(const std::string& text, const std::string& source) {
         } else if (key == "track") {
             TrackSource track;
             track.line = number;
-            if (!(in >> track.name)) throw std::runtime_error(source + ":" + std::to_string(number) + ": track needs a name");
+            if (!(in >> track.name))
+                throw std::runtime_error(source + ":" + std::to_string(number) + ": track needs a name");
             std::string word;
             while (in >> word) {
                 int value = 0;
@@ -231,18 +243,27 @@ MusicPiece ParseMusic(const std::string& text, const std::string& source) {
                     track.channel = 9;
                     continue;
                 }
-                if (!(in >> value)) throw std::runtime_error(source + ":" + std::to_string(number) + ": " + word + " needs a number");
-                if (word == "program") track.program = std::clamp(value, 1, 128) - 1; // General MIDI numbers from 1
-                else if (word == "channel") track.channel = std::clamp(value, 1, 16) - 1;
-                else if (word == "volume") track.volume = std::clamp(value, 0, 127);
-                else if (word == "pan") track.pan = std::clamp(value, 0, 127);
-                else throw std::runtime_error(source + ":" + std::to_string(number) + ": unknown track setting " + word);
+                if (!(in >> value))
+                    throw std::runtime_error(source + ":" + std::to_string(number) + ": " + word +
+                                             " needs a number");
+                if (word == "program")
+                    track.program = std::clamp(value, 1, 128) - 1; // General MIDI numbers from 1
+                else if (word == "channel")
+                    track.channel = std::clamp(value, 1, 16) - 1;
+                else if (word == "volume")
+                    track.volume = std::clamp(value, 0, 127);
+                else if (word == "pan")
+                    track.pan = std::clamp(value, 0, 127);
+                else
+                    throw std::runtime_error(source + ":" + std::to_string(number) +
+                                             ": unknown track setting " + word);
             }
             tracks.push_back(track);
         } else if (!tracks.empty()) {
             tracks.back().text += raw + "\n";
         } else {
-            throw std::runtime_error(source + ":" + std::to_string(number) + ": notes before the first track");
+            throw std::runtime_error(source + ":" + std::to_string(number) +
+                                     ": notes before the first track");
         }
     }
     if (piece.file.empty()) throw std::runtime_error(source + ": no \"file NAME.mid\" line");

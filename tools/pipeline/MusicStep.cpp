@@ -18,7 +18,8 @@ void BuildMusic(BuildContext& context) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::vector<uint8_t> bytes;
-        if (!writers::ReadFileBytes(file.string(), bytes)) throw std::runtime_error("cannot read " + file.string());
+        if (!writers::ReadFileBytes(file.string(), bytes))
+            throw std::runtime_error("cannot read " + file.string());
         const MusicPiece piece = ParseMusic(std::string(bytes.begin(), bytes.end()), file.string());
         context.WriteLoose("music/" + piece.file, WriteMusic(piece));
     }

@@ -20,7 +20,8 @@ void BuildSounds(BuildContext& context) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::vector<uint8_t> bytes;
-        if (!writers::ReadFileBytes(file.string(), bytes)) throw std::runtime_error("cannot read " + file.string());
+        if (!writers::ReadFileBytes(file.string(), bytes))
+            throw std::runtime_error("cannot read " + file.string());
         for (const auto& recipe : ParseSoundRecipes(std::string(bytes.begin(), bytes.end()), file.string())) {
             const auto samples = RenderSound(recipe);
             context.AddEntry(kSoundsArchive, recipe.entry, writers::WriteWavMono16(samples, recipe.rate));

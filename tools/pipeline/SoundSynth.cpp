@@ -58,9 +58,11 @@ std::vector<SoundRecipe> ParseSoundRecipes(const std::string& text, const std::s
             voice->wave = SoundVoice::Wave(found - std::begin(names));
             voice->length = recipe.length;
         } else if (key == "rate") {
-            if (!(in >> recipe.rate) || recipe.rate < 4000 || recipe.rate > 96000) Bad(source, number, "bad rate");
+            if (!(in >> recipe.rate) || recipe.rate < 4000 || recipe.rate > 96000)
+                Bad(source, number, "bad rate");
         } else if (key == "length" && !voice) {
-            if (!(in >> recipe.length) || recipe.length <= 0 || recipe.length > 20) Bad(source, number, "bad length");
+            if (!(in >> recipe.length) || recipe.length <= 0 || recipe.length > 20)
+                Bad(source, number, "bad length");
         } else if (key == "peak") {
             if (!(in >> recipe.peak) || recipe.peak <= 0 || recipe.peak > 1) Bad(source, number, "bad peak");
         } else if (!voice) {
@@ -92,7 +94,8 @@ std::vector<SoundRecipe> ParseSoundRecipes(const std::string& text, const std::s
         }
     }
     for (const auto& recipe : recipes)
-        if (recipe.voices.empty()) throw std::runtime_error(source + ": sound " + recipe.entry + " has no voice");
+        if (recipe.voices.empty())
+            throw std::runtime_error(source + ": sound " + recipe.entry + " has no voice");
     return recipes;
 }
 
@@ -114,10 +117,18 @@ std::vector<float> RenderSound(const SoundRecipe& recipe) {
             phase -= std::floor(phase);
             double s = 0;
             switch (v.wave) {
-            case SoundVoice::Sine: s = std::sin(kTwoPi * phase); break;
-            case SoundVoice::Square: s = phase < 0.5 ? 1 : -1; break;
-            case SoundVoice::Saw: s = 2 * phase - 1; break;
-            case SoundVoice::Triangle: s = 1 - 4 * std::abs(phase - 0.5); break;
+            case SoundVoice::Sine:
+                s = std::sin(kTwoPi * phase);
+                break;
+            case SoundVoice::Square:
+                s = phase < 0.5 ? 1 : -1;
+                break;
+            case SoundVoice::Saw:
+                s = 2 * phase - 1;
+                break;
+            case SoundVoice::Triangle:
+                s = 1 - 4 * std::abs(phase - 0.5);
+                break;
             case SoundVoice::Noise:
                 noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
                 s = double(noise) / 2147483648.0 - 1;
@@ -138,7 +149,8 @@ std::vector<float> RenderSound(const SoundRecipe& recipe) {
             double env = t < v.attack ? t / v.attack : std::exp(-(t - v.attack) / v.decay);
             const double tail = double(count - i) / rate; // a short fade keeps the end click-free
             if (tail < 0.01) env *= tail / 0.01;
-            if (v.tremoloRate > 0) env *= 1 - v.tremoloDepth * 0.5 * (1 - std::cos(kTwoPi * v.tremoloRate * t));
+            if (v.tremoloRate > 0)
+                env *= 1 - v.tremoloDepth * 0.5 * (1 - std::cos(kTwoPi * v.tremoloRate * t));
             mix[first + i] += v.amp * env * s;
         }
     }

@@ -12,9 +12,9 @@ struct SoundVoice {
     double freqFrom = 440, freqTo = 440; // Hz, swept exponentially over the voice
     double start = 0, length = 1;        // seconds
     double amp = 0.5;
-    double attack = 0.005, decay = 1e9; // linear attack, then exponential decay time (seconds)
-    double lowFrom = 0, lowTo = 0;      // low-pass cutoff sweep in Hz (0: none)
-    double high = 0;                    // high-pass cutoff in Hz (0: none)
+    double attack = 0.005, decay = 1e9;       // linear attack, then exponential decay time (seconds)
+    double lowFrom = 0, lowTo = 0;            // low-pass cutoff sweep in Hz (0: none)
+    double high = 0;                          // high-pass cutoff in Hz (0: none)
     double vibratoRate = 0, vibratoDepth = 0; // Hz, fraction of the pitch
     double tremoloRate = 0, tremoloDepth = 0; // Hz, 0..1
 };

@@ -36,7 +36,8 @@ std::vector<uint8_t> EncodeColour(const std::array<uint8_t, 768>& palette, int d
 // Packets of one line segment [x0, x1) as (signed count, bytes): runs of three or more repeat,
 // the rest is copied. sign is +1 when a positive count means "copy" (line and word deltas) and -1
 // when it means "repeat" (byte run).
-void EncodeRuns(std::vector<uint8_t>& out, const uint8_t* row, int x0, int x1, bool positiveCopies, int& packets) {
+void EncodeRuns(std::vector<uint8_t>& out, const uint8_t* row, int x0, int x1, bool positiveCopies,
+                int& packets) {
     int x = x0;
     while (x < x1) {
         int run = 1;
@@ -49,7 +50,8 @@ void EncodeRuns(std::vector<uint8_t>& out, const uint8_t* row, int x0, int x1, b
             int literal = 0;
             while (x + literal < x1 && literal < 127) {
                 int ahead = 1;
-                while (x + literal + ahead < x1 && ahead < 3 && row[x + literal + ahead] == row[x + literal]) ++ahead;
+                while (x + literal + ahead < x1 && ahead < 3 && row[x + literal + ahead] == row[x + literal])
+                    ++ahead;
                 if (ahead >= 3) break;
                 ++literal;
             }
@@ -63,8 +65,12 @@ void EncodeRuns(std::vector<uint8_t>& out, const uint8_t* row, int x0, int x1, b
 
 } // namespace
 
-std::vector<uint8_t> EncodeColor256(const std::array<uint8_t, 768>& palette) { return EncodeColour(palette, 1); }
-std::vector<uint8_t> EncodeColor64(const std::array<uint8_t, 768>& palette) { return EncodeColour(palette, 4); }
+std::vector<uint8_t> EncodeColor256(const std::array<uint8_t, 768>& palette) {
+    return EncodeColour(palette, 1);
+}
+std::vector<uint8_t> EncodeColor64(const std::array<uint8_t, 768>& palette) {
+    return EncodeColour(palette, 4);
+}
 
 std::vector<uint8_t> EncodeByteRun(const Image8& image) {
     std::vector<uint8_t> out;
@@ -78,12 +84,15 @@ std::vector<uint8_t> EncodeByteRun(const Image8& image) {
     return out;
 }
 
-std::vector<uint8_t> EncodeCopy(const Image8& image) { return image.pixels; }
+std::vector<uint8_t> EncodeCopy(const Image8& image) {
+    return image.pixels;
+}
 
 std::vector<uint8_t> EncodeLineDelta(const Image8& previous, const Image8& current) {
     const int w = current.width, h = current.height;
     auto rowDiffers = [&](int y) {
-        return !std::equal(current.pixels.begin() + ptrdiff_t(y) * w, current.pixels.begin() + ptrdiff_t(y + 1) * w,
+        return !std::equal(current.pixels.begin() + ptrdiff_t(y) * w,
+                           current.pixels.begin() + ptrdiff_t(y + 1) * w,
                            previous.pixels.begin() + ptrdiff_t(y) * w);
     };
     int top = 0, bottom = h - 1;
@@ -174,7 +183,8 @@ std::vector<uint8_t> EncodeWordDelta(const Image8& previous, const Image8& curre
         int packets = 0, p = 0;
         while (true) {
             int next = p;
-            while (next < pairs && row[2 * next] == old[2 * next] && row[2 * next + 1] == old[2 * next + 1]) ++next;
+            while (next < pairs && row[2 * next] == old[2 * next] && row[2 * next + 1] == old[2 * next + 1])
+                ++next;
             if (next >= pairs) break;
             while ((next - p) * 2 > 255) {
                 // Skip 254 pixels and copy the unchanged pair there.
@@ -203,7 +213,8 @@ std::vector<uint8_t> EncodeWordDelta(const Image8& previous, const Image8& curre
     return out;
 }
 
-FlcWriter::FlcWriter(int width, int height, int msPerFrame) : width_(width), height_(height), msPerFrame_(msPerFrame) {}
+FlcWriter::FlcWriter(int width, int height, int msPerFrame)
+    : width_(width), height_(height), msPerFrame_(msPerFrame) {}
 
 void FlcWriter::AppendFrame(uint16_t type, const std::vector<FlcChunkBytes>& chunks) {
     const size_t start = body_.size();
@@ -238,7 +249,8 @@ void FlcWriter::AddPrefix(uint16_t type, std::vector<uint8_t> payload) {
     SetU32(body_, start, uint32_t(body_.size() - start));
 }
 
-std::vector<FlcChunkBytes> FlcWriter::DeltaChunks(const Image8& previous, const Image8& current, bool useWordDelta) const {
+std::vector<FlcChunkBytes> FlcWriter::DeltaChunks(const Image8& previous, const Image8& current,
+                                                  bool useWordDelta) const {
     std::vector<FlcChunkBytes> chunks;
     if (previous.palette != current.palette) {
         // Players that draw into 16-bit frames do not recolour pixels already drawn, so a new
@@ -253,7 +265,8 @@ std::vector<FlcChunkBytes> FlcWriter::DeltaChunks(const Image8& previous, const 
 }
 
 void FlcWriter::AddFrame(const Image8& image, bool useWordDelta) {
-    if (image.width != width_ || image.height != height_) throw std::runtime_error("FLC frame of the wrong size");
+    if (image.width != width_ || image.height != height_)
+        throw std::runtime_error("FLC frame of the wrong size");
     if (!haveImage_) {
         AddRawFrame({{4, EncodeColor256(image.palette)}, {15, EncodeByteRun(image)}});
         first_ = image;

@@ -44,7 +44,8 @@ public:
 
 private:
     void AppendFrame(uint16_t type, const std::vector<FlcChunkBytes>& chunks);
-    std::vector<FlcChunkBytes> DeltaChunks(const Image8& previous, const Image8& current, bool useWordDelta) const;
+    std::vector<FlcChunkBytes> DeltaChunks(const Image8& previous, const Image8& current,
+                                           bool useWordDelta) const;
 
     int width_, height_, msPerFrame_;
     std::vector<uint8_t> body_; // frames after the header

@@ -22,13 +22,16 @@ void PutVarLen(std::vector<uint8_t>& out, uint32_t v) {
     while (n) out.push_back(bytes[--n]);
 }
 bool IsNoteOff(const MidiEvent& e) {
-    return !e.bytes.empty() && ((e.bytes[0] & 0xF0) == 0x80 || ((e.bytes[0] & 0xF0) == 0x90 && e.bytes.size() > 2 && e.bytes[2] == 0));
+    return !e.bytes.empty() && ((e.bytes[0] & 0xF0) == 0x80 ||
+                                ((e.bytes[0] & 0xF0) == 0x90 && e.bytes.size() > 2 && e.bytes[2] == 0));
 }
 
 } // namespace
 
 MidiEvent NoteOn(uint32_t tick, int channel, int key, int velocity) {
-    return {tick, {uint8_t(0x90 | (channel & 15)), uint8_t(std::clamp(key, 0, 127)), uint8_t(std::clamp(velocity, 1, 127))}};
+    return {tick,
+            {uint8_t(0x90 | (channel & 15)), uint8_t(std::clamp(key, 0, 127)),
+             uint8_t(std::clamp(velocity, 1, 127))}};
 }
 MidiEvent NoteOff(uint32_t tick, int channel, int key) {
     return {tick, {uint8_t(0x80 | (channel & 15)), uint8_t(std::clamp(key, 0, 127)), 0}};
@@ -37,14 +40,16 @@ MidiEvent ProgramChange(uint32_t tick, int channel, int program) {
     return {tick, {uint8_t(0xC0 | (channel & 15)), uint8_t(std::clamp(program, 0, 127))}};
 }
 MidiEvent ControlChange(uint32_t tick, int channel, int controller, int value) {
-    return {tick, {uint8_t(0xB0 | (channel & 15)), uint8_t(controller & 127), uint8_t(std::clamp(value, 0, 127))}};
+    return {tick,
+            {uint8_t(0xB0 | (channel & 15)), uint8_t(controller & 127), uint8_t(std::clamp(value, 0, 127))}};
 }
 MidiEvent Tempo(uint32_t tick, double beatsPerMinute) {
     const uint32_t us = uint32_t(std::lround(60000000.0 / std::max(1.0, beatsPerMinute)));
     return {tick, {0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)}};
 }
 
-std::vector<uint8_t> WriteMidi(const std::vector<MidiTrack>& tracks, uint16_t ticksPerQuarter, uint32_t endTick) {
+std::vector<uint8_t> WriteMidi(const std::vector<MidiTrack>& tracks, uint16_t ticksPerQuarter,
+                               uint32_t endTick) {
     std::vector<uint8_t> out = {'M', 'T', 'h', 'd'};
     PutBE32(out, 6);
     PutBE16(out, 1);

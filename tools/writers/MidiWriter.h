@@ -25,6 +25,7 @@ MidiEvent ControlChange(uint32_t tick, int channel, int controller, int value);
 MidiEvent Tempo(uint32_t tick, double beatsPerMinute);
 
 // The end-of-track event is added to each track after its last event (at endTick if later).
-std::vector<uint8_t> WriteMidi(const std::vector<MidiTrack>& tracks, uint16_t ticksPerQuarter, uint32_t endTick = 0);
+std::vector<uint8_t> WriteMidi(const std::vector<MidiTrack>& tracks, uint16_t ticksPerQuarter,
+                               uint32_t endTick = 0);
 
 } // namespace kov::writers

@@ -11,7 +11,8 @@ namespace kov::platform {
 // --- sound ---------------------------------------------------------------------------------------
 
 Sound::Handle HeadlessSound::CreateBuffer(const SoundFormat& format, const uint8_t* /*data*/, size_t size) {
-    const uint64_t frameBytes = uint64_t(std::max(1, format.channels)) * uint64_t(std::max(8, format.bitsPerSample) / 8);
+    const uint64_t frameBytes =
+        uint64_t(std::max(1, format.channels)) * uint64_t(std::max(8, format.bitsPerSample) / 8);
     const uint64_t frames = size / frameBytes;
     Buffer buffer;
     buffer.durationMs = uint32_t(frames * 1000 / uint64_t(std::max(1, format.sampleRate)));
@@ -107,8 +108,12 @@ bool HeadlessMusic::TakeFinished() {
     return true;
 }
 
-std::unique_ptr<HeadlessSound> CreateHeadlessSound(Clock& clock) { return std::make_unique<HeadlessSound>(clock); }
-std::unique_ptr<HeadlessMusic> CreateHeadlessMusic(Clock& clock) { return std::make_unique<HeadlessMusic>(clock); }
+std::unique_ptr<HeadlessSound> CreateHeadlessSound(Clock& clock) {
+    return std::make_unique<HeadlessSound>(clock);
+}
+std::unique_ptr<HeadlessMusic> CreateHeadlessMusic(Clock& clock) {
+    return std::make_unique<HeadlessMusic>(clock);
+}
 
 // --- Standard MIDI File length -------------------------------------------------------------------
 
@@ -145,7 +150,8 @@ struct TempoChange {
 };
 
 // Walks one track's events; answers its length in ticks, or false on a broken event.
-bool ScanTrack(std::span<const uint8_t> track, uint64_t startTick, std::vector<TempoChange>& tempos, uint64_t& endTick) {
+bool ScanTrack(std::span<const uint8_t> track, uint64_t startTick, std::vector<TempoChange>& tempos,
+               uint64_t& endTick) {
     ByteReader reader(track);
     uint64_t tick = startTick;
     uint8_t status = 0;
@@ -196,9 +202,9 @@ int64_t MidiDurationMs(std::span<const uint8_t> bytes) {
     uint8_t id[4];
     uint32_t headerLength;
     uint16_t format, trackCount, division;
-    if (!reader.Read(id, 4) || std::memcmp(id, "MThd", 4) || !ReadBE32(reader, headerLength) || headerLength < 6 ||
-        !ReadBE16(reader, format) || !ReadBE16(reader, trackCount) || !ReadBE16(reader, division) ||
-        !reader.Skip(headerLength - 6) || division == 0 || format > 2)
+    if (!reader.Read(id, 4) || std::memcmp(id, "MThd", 4) || !ReadBE32(reader, headerLength) ||
+        headerLength < 6 || !ReadBE16(reader, format) || !ReadBE16(reader, trackCount) ||
+        !ReadBE16(reader, division) || !reader.Skip(headerLength - 6) || division == 0 || format > 2)
         return -1;
 
     std::vector<TempoChange> tempos;
@@ -224,7 +230,8 @@ int64_t MidiDurationMs(std::span<const uint8_t> bytes) {
         if (framesPerSecond <= 0 || ticksPerFrame <= 0) return -1;
         return int64_t(endTick * 1000 / uint64_t(framesPerSecond * ticksPerFrame));
     }
-    std::stable_sort(tempos.begin(), tempos.end(), [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
     double us = 0;
     uint64_t lastTick = 0;
     uint32_t tempo = 500000; // 120 beats a minute until told otherwise

@@ -58,7 +58,8 @@ struct MusicRequest {
 class HeadlessMusic final : public Music {
 public:
     // Pieces whose length cannot be read from the file "play" for fallbackMs.
-    explicit HeadlessMusic(Clock& clock, uint32_t fallbackMs = 60000) : clock_(clock), fallbackMs_(fallbackMs) {}
+    explicit HeadlessMusic(Clock& clock, uint32_t fallbackMs = 60000)
+        : clock_(clock), fallbackMs_(fallbackMs) {}
     bool Available() const override { return true; }
     bool Open(const std::string& path) override;
     void Play() override;

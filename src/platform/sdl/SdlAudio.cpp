@@ -128,7 +128,8 @@ public:
         auto found = buffers_.find(handle);
         if (found == buffers_.end()) return false;
         const Buffer& buffer = found->second;
-        return buffer.channel >= 0 && Mix_Playing(buffer.channel) && Mix_GetChunk(buffer.channel) == buffer.chunk;
+        return buffer.channel >= 0 && Mix_Playing(buffer.channel) &&
+               Mix_GetChunk(buffer.channel) == buffer.chunk;
     }
 
     void Release(Handle handle) override {
@@ -145,7 +146,8 @@ private:
         int pan = 0;
     };
     void Free(Buffer& buffer) {
-        if (buffer.channel >= 0 && Mix_GetChunk(buffer.channel) == buffer.chunk) Mix_HaltChannel(buffer.channel);
+        if (buffer.channel >= 0 && Mix_GetChunk(buffer.channel) == buffer.chunk)
+            Mix_HaltChannel(buffer.channel);
         Mix_FreeChunk(buffer.chunk);
         buffer.chunk = nullptr;
     }
@@ -166,7 +168,8 @@ public:
         if (!device_->Open()) return;
         const std::string font = FindSoundFont(options);
         if (font.empty())
-            Log("Music: no General MIDI soundfont found (install timgm6mb-soundfont or set KOVRANT_SOUNDFONT)");
+            Log("Music: no General MIDI soundfont found (install timgm6mb-soundfont or set "
+                "KOVRANT_SOUNDFONT)");
         else
             Mix_SetSoundFonts(font.c_str());
     }
@@ -228,7 +231,8 @@ void PanToVolumes(int pan, int& left, int& right) {
 std::string FindSoundFont(const BackendOptions& options) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (!options.soundFont.empty()) return fs::exists(options.soundFont, error) ? options.soundFont : std::string();
+    if (!options.soundFont.empty())
+        return fs::exists(options.soundFont, error) ? options.soundFont : std::string();
     if (const char* env = std::getenv("KOVRANT_SOUNDFONT"); env && *env && fs::exists(env, error)) return env;
     for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
                              "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
@@ -236,7 +240,11 @@ std::string FindSoundFont(const BackendOptions& options) {
     return {};
 }
 
-std::unique_ptr<Sound> CreateSdlSound(const BackendOptions&) { return std::make_unique<SdlSound>(); }
-std::unique_ptr<Music> CreateSdlMusic(const BackendOptions& options) { return std::make_unique<SdlMusic>(options); }
+std::unique_ptr<Sound> CreateSdlSound(const BackendOptions&) {
+    return std::make_unique<SdlSound>();
+}
+std::unique_ptr<Music> CreateSdlMusic(const BackendOptions& options) {
+    return std::make_unique<SdlMusic>(options);
+}
 
 } // namespace kov::platform
