@@ -323,9 +323,15 @@ TEST(Flc, RealFilesFromOtherToolsPlayAndLoop) {
         ASSERT_FALSE(bytes.empty());
         auto flc = tflc8to16::FromBytes(bytes, c.file, false);
         ASSERT_TRUE(flc);
-        if (c.frames) EXPECT_EQ(flc->FrameCount(), c.frames);
-        if (c.width) EXPECT_EQ(flc->Header().width, c.width);
-        if (c.height) EXPECT_EQ(flc->Header().height, c.height);
+        if (c.frames) {
+            EXPECT_EQ(flc->FrameCount(), c.frames);
+        }
+        if (c.width) {
+            EXPECT_EQ(flc->Header().width, c.width);
+        }
+        if (c.height) {
+            EXPECT_EQ(flc->Header().height, c.height);
+        }
         // First pass, the ring frame, then the second pass must show the same pictures.
         const int n = flc->FrameCount();
         std::vector<uint64_t> firstPass;
@@ -345,7 +351,9 @@ TEST(Flc, RealFilesFromOtherToolsPlayAndLoop) {
         auto inMemory = tflc8to16::FromBytes(bytes, c.file, true);
         ASSERT_TRUE(inMemory);
         for (int f = 1; f <= n; ++f) inMemory->DecodeNext();
-        if (n > 0) EXPECT_EQ(Hash(*inMemory), firstPass.back());
+        if (n > 0) {
+            EXPECT_EQ(Hash(*inMemory), firstPass.back());
+        }
     }
     // Zero frames of size 0 x 0: loads, and stepping it does nothing harmful.
     auto empty = tflc8to16::FromBytes(Corpus("real/TEST.CEL"), "TEST.CEL", false);
