@@ -12,8 +12,6 @@
 
 namespace kov {
 
-class tStaticImage;
-
 // One tile definition.
 struct TileRecord {
     TSprite image;
@@ -39,11 +37,16 @@ constexpr int kTileTableSize = 1024;
 constexpr int kMaxTileImage = 665; // tile numbers 1..665 can hold images
 constexpr int kCellSize = 32;
 constexpr uint8_t kOffMap = 29; // collision result for a point outside the map
+constexpr int kShapeCount = 29;  // shapes 0..28
+constexpr int kMaxMapSide = 4096; // maps with more than kMaxMapSide x kMaxMapSide cells are refused
 
 // The global tile table (one per game; replaced when a level names another tile set).
 class TileTable {
 public:
     std::array<TileRecord, kTileTableSize> tiles;
+    // Reset by Load and increased once per record read (kept or discarded).
+    int32_t tilesCounted = 0;
+    int32_t recordsCounted = 0;
 
     // Loads a ".Tiles" file (read whole, parsed bounds-checked). Answers false, with one log line naming
     // the file, when it is missing or damaged; records read before the damage stay.
@@ -63,13 +66,21 @@ struct Box {
 // Is the point (px, py), each 0..31 inside its cell, open in the given shape (0..28)?
 bool ShapeOpen(int shape, int px, int py);
 
+// A 32 x 32 decoration from the second block of a "map" 0x01 file: tile number and the pixel position
+// of its top-left corner. The level turns each into a static image object.
+struct Decoration {
+    uint16_t tile = 0;
+    int32_t x = 0, y = 0;
+    bool operator==(const Decoration&) const = default;
+};
+
 class TMapp {
 public:
     TMapp() = default;
     // Reads a map file: "map" 0x01 or "Mapp" format. Decorations of the 0x01 format are returned through
     // decorations (the caller queues them). Unknown magic: no layers. Truncated blocks keep their zeroes.
     TMapp(int tileWidth, int tileHeight, std::span<const uint8_t> fileBytes, const std::string& name,
-          std::vector<std::unique_ptr<tStaticImage>>* decorations = nullptr);
+          std::vector<Decoration>* decorations = nullptr);
     virtual ~TMapp() = default;
 
     int32_t tileWidth = 32, tileHeight = 32;
