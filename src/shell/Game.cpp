@@ -6,12 +6,16 @@
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "world/Script.h"
+#include "world/World.h"
 
 namespace kov {
 
 Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_)
     : platform(platform_), options(std::move(options_)), dataDir(std::move(dataDir_)),
-      KeyState(*platform_.input, KeyBuffer) {}
+      KeyState(*platform_.input, KeyBuffer) {
+    Services = std::make_unique<ScriptServices>();
+}
 
 Game::~Game() = default;
 

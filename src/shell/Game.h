@@ -14,6 +14,8 @@
 #include "resources/Random.h"
 #include "resources/Stuff.h"
 #include "shell/CommandLine.h"
+#include "world/ObjectEvents.h"
+#include "world/TileMap.h"
 
 #include <array>
 #include <memory>
@@ -25,6 +27,8 @@ namespace kov {
 class tsoundlist;
 class MusicPlayer;
 class AmbientSounds;
+class tworld;
+class ScriptServices;
 struct Game;
 
 // A game mode: one step of a screen. The name is kept for the state dump and the log.
@@ -84,6 +88,18 @@ struct Game final : platform::InputSink {
     Font GameFont;
     Font DisplayFont;
     std::unique_ptr<titemlist> SpriteCache;
+
+    // The world of the running game (nullptr outside a game) and the tile table its levels draw with.
+    // Declared after the sprite cache: map objects give their sprite sets back to it when the world goes.
+    TileTable Tiles;
+    std::unique_ptr<tworld> World;
+    // Seams to the parts of the game that arrive later: what level scripts ask of the hero, items,
+    // monsters, dialogue and the shop; news for the hero from map objects; the dialogue display.
+    std::unique_ptr<ScriptServices> Services;
+    HeroEvents HeroHooks;
+    DialogueServices Dialogue;
+    int32_t ThrowCounter = 0; // shared by every thrown item
+    bool RandomSound = false;  // the "randomsound" key of the last level script run
 
     // Input queues and immediate input.
     TKeyBuff KeyBuffer;

@@ -58,7 +58,7 @@ private:
 // The world's objects. Owns them: removing an object frees it.
 class tobjlist {
 public:
-    tobjlist() = default;
+    tobjlist();
     ~tobjlist();
     tobjlist(const tobjlist&) = delete;
     tobjlist& operator=(const tobjlist&) = delete;
@@ -98,6 +98,9 @@ private:
     List::iterator cursor_ = objects_.end();
     std::vector<tobj*> kills_;
     std::vector<std::unique_ptr<tobj>> pending_;
+    // The object whose calc is running: removing it is put off until its calc returns.
+    tobj* computing_ = nullptr;
+    bool computingRemoved_ = false;
 };
 
 } // namespace kov

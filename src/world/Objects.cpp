@@ -1,0 +1,182 @@
+#include "world/Objects.h"
+
+#include <algorithm>
+
+namespace kov {
+namespace {
+
+// Levels hold tens of objects; the kill list never needs to grow during play.
+constexpr size_t kKillReserve = 256;
+
+// Half a size, rounded down.
+int64_t Half(int32_t size) { return int64_t(size) >> 1; }
+
+} // namespace
+
+bool tobj::Overlaps(const tobj& other) const {
+    const int64_t left = int64_t(x) - Half(width), right = int64_t(x) + Half(width);
+    const int64_t top = int64_t(y) - Half(height), bottom = int64_t(y) + Half(height);
+    const int64_t otherLeft = int64_t(other.x) - Half(other.width), otherRight = int64_t(other.x) + Half(other.width);
+    const int64_t otherTop = int64_t(other.y) - Half(other.height);
+    const int64_t otherBottom = int64_t(other.y) + Half(other.height);
+    return !(right < otherLeft || left > otherRight || bottom < otherTop || top > otherBottom);
+}
+
+tobjlist::tobjlist() { kills_.reserve(kKillReserve); }
+
+tobjlist::~tobjlist() {
+    kills_.clear();
+    objects_.clear();
+    pending_.clear();
+}
+
+tobj* tobjlist::AddHead(std::unique_ptr<tobj> object) {
+    if (!object) return nullptr;
+    tobj* raw = object.get();
+    objects_.push_front(std::move(object));
+    raw->node_ = objects_.begin();
+    raw->inList_ = true;
+    return raw;
+}
+
+tobj* tobjlist::AddTail(std::unique_ptr<tobj> object) {
+    if (!object) return nullptr;
+    tobj* raw = object.get();
+    objects_.push_back(std::move(object));
+    raw->node_ = std::prev(objects_.end());
+    raw->inList_ = true;
+    return raw;
+}
+
+tobj* tobjlist::QueueAdd(std::unique_ptr<tobj> object) {
+    if (!object) return nullptr;
+    pending_.push_back(std::move(object));
+    return pending_.back().get();
+}
+
+void tobjlist::FlushPending() {
+    // The pending list is a stack: the last queued comes off first and each goes to the head, so the
+    // list ends up in the order the objects were queued.
+    while (!pending_.empty()) {
+        std::unique_ptr<tobj> object = std::move(pending_.back());
+        pending_.pop_back();
+        AddHead(std::move(object));
+    }
+}
+
+void tobjlist::MarkForRemoval(tobj* object) {
+    if (!object || object->marked_) return;
+    object->marked_ = true;
+    kills_.push_back(object);
+}
+
+void tobjlist::ProcessKills() {
+    while (!kills_.empty()) {
+        tobj* object = kills_.back();
+        kills_.pop_back();
+        object->marked_ = false;
+        if (object->inList_) Erase(object->node_);
+    }
+}
+
+void tobjlist::Erase(List::iterator node) {
+    tobj* object = node->get();
+    if (object == computing_) {
+        computingRemoved_ = true;
+        return;
+    }
+    if (object->marked_) {
+        // Removed before the kill list was processed: forget the mark so nothing dangles.
+        auto entry = std::find(kills_.begin(), kills_.end(), object);
+        if (entry != kills_.end()) kills_.erase(entry);
+        object->marked_ = false;
+    }
+    if (cursor_ == node) ++cursor_;
+    object->inList_ = false;
+    objects_.erase(node);
+}
+
+void tobjlist::RemoveLevelBound() {
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        auto next = std::next(it);
+        if ((*it)->LevelBound == 1) Erase(it);
+        it = next;
+    }
+}
+
+void tobjlist::RemoveBelow(int32_t threshold) {
+    ProcessKills();
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        auto next = std::next(it);
+        if ((*it)->keep < threshold) Erase(it);
+        it = next;
+    }
+}
+
+void tobjlist::Clear() {
+    ProcessKills();
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        auto next = std::next(it);
+        Erase(it);
+        it = next;
+    }
+    cursor_ = objects_.end();
+}
+
+tobj* tobjlist::First() {
+    cursor_ = objects_.begin();
+    return cursor_ == objects_.end() ? nullptr : cursor_->get();
+}
+
+tobj* tobjlist::Next() {
+    if (cursor_ == objects_.end()) return nullptr;
+    ++cursor_;
+    return cursor_ == objects_.end() ? nullptr : cursor_->get();
+}
+
+tobj* tobjlist::FindById(uint16_t id) const {
+    for (const auto& object : objects_)
+        if (object->id == id) return object.get();
+    return nullptr;
+}
+
+void tobjlist::SortByY() {
+    // Insertion sort that rebuilds the list: each node, in its old order, goes before the first node of
+    // the new list whose y is greater or equal. Equal y therefore reverses the old order. Nodes are moved,
+    // never reallocated.
+    List old;
+    old.splice(old.begin(), objects_);
+    while (!old.empty()) {
+        const int32_t y = old.front()->y;
+        auto place = objects_.begin();
+        while (place != objects_.end() && (*place)->y < y) ++place;
+        objects_.splice(place, old, old.begin());
+    }
+}
+
+void tobjlist::CalcAll(Game& game) {
+    // An object's calc may add objects at the tail (they compute in this pass too) or remove others
+    // (a level change); removing the object that is computing waits until its calc is over.
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        computing_ = it->get();
+        computingRemoved_ = false;
+        computing_->calc(game);
+        computing_ = nullptr;
+        auto next = std::next(it);
+        if (computingRemoved_) {
+            computingRemoved_ = false;
+            Erase(it);
+        }
+        it = next;
+    }
+}
+
+void tobjlist::DrawAll(Game& game) {
+    for (auto& object : objects_) object->draw(game);
+}
+
+void tobjlist::DrawStatusAll(Game& game) {
+    for (auto& object : objects_) object->drawstatus(game);
+}
+
+} // namespace kov
