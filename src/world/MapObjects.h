@@ -1,0 +1,196 @@
+// The map objects that are not actors: hit fields, projectiles, thrown items, decorations, trigger fields
+// (warps, conditional warps, talk triggers), people who talk, and money drops. What touching one does to
+// the hero is the hero's business; these classes keep the numbers it reads.
+#pragma once
+
+#include "render/Surface.h"
+#include "world/Objects.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kov {
+
+// Object ids of these kinds (the hero is 1).
+enum MapObjectId : uint16_t {
+    IdHitField = 2,
+    IdProjectile = 5,
+    IdWarp = 11,
+    IdPerson = 13,
+    IdConditionWarp = 14,
+    IdConditionTalk = 15,
+    IdMoneyDrop = 17,
+};
+
+// An absolute pixel rectangle as scripts write it; the corners may come in either order.
+struct TriggerRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Images, people and money are skipped when their screen position lies farther than their own size
+// outside BackSprite.
+bool OnScreen(const Game& game, int32_t screenX, int32_t screenY, int32_t width, int32_t height);
+
+// A short-lived invisible field that hurts or tells whoever it overlaps; the hero reads id and value.
+class tField : public tobj {
+public:
+    tField(uint16_t id, int32_t x, int32_t y, int32_t width, int32_t height, int32_t lifetime, int32_t value,
+           const tobj* owner);
+
+    int32_t lifetime = 0; // ticks left
+    int32_t value = 0;
+    // Who made the field. Identity only: the owner may be gone while the field still lives.
+    const tobj* owner = nullptr;
+
+    void calc(Game& game) override;
+    const char* ClassName() const override { return "tField"; }
+};
+
+// A shot flying in a straight line; breaks breakable tiles when asked to.
+class tProjectile : public tobj {
+public:
+    // The image is the first of the frames; id 5.
+    tProjectile(int32_t x, std::span<const TSprite> frames, std::string name, bool breaksTiles, int32_t power,
+                int32_t dx, int32_t dy, int32_t y);
+
+    int32_t power = 0;
+    int32_t dx = 0, dy = 0; // pixels per tick
+    TSprite image;
+    std::string name;
+    int32_t age = 0;
+    uint8_t breaksTiles = 0;
+
+    void calc(Game& game) override;
+    void draw(Game& game) override;
+    const char* ClassName() const override { return "tProjectile"; }
+};
+
+// Something the hero threw: flies along an arc, leaves a hit field behind every tick, and lands.
+class tThrowItem : public tobj {
+public:
+    static constexpr int32_t kStartArc = -64;
+    static constexpr int32_t kFieldLifetime = 2;
+    static constexpr int32_t kFieldValue = 5;
+
+    // Collision box {-8, -8, 8, 8} for the landing test.
+    tThrowItem(const TSprite& image, int32_t x, int32_t y, int32_t dx, int32_t dy);
+
+    TSprite image;
+    int32_t dx = 0, dy = 0;
+    int32_t arc = kStartArc; // vertical drawing offset
+
+    void calc(Game& game) override;
+    void draw(Game& game) override;
+    const char* ClassName() const override { return "tThrowItem"; }
+};
+
+// A decoration: either a tile of the tile table (animated like the ground) or an image of its own.
+class tStaticImage : public tobj {
+public:
+    // Shows tile `tile`, 32 x 32, top-left at (x, y); level-bound.
+    tStaticImage(uint16_t tile, int32_t x, int32_t y);
+    // Shows its own image, top-left at (x, y); level-bound.
+    tStaticImage(const TSprite& image, int32_t x, int32_t y);
+
+    uint16_t tile = 0;
+    TSprite image;
+    uint8_t usesTileImage = 0;
+
+    void draw(Game& game) override;
+    const char* ClassName() const override { return "tStaticImage"; }
+};
+
+// An invisible trigger; its id tells the hero what to do on touching it.
+class tWarpField : public tobj {
+public:
+    tWarpField(uint16_t id, uint16_t number, const TriggerRect& rect, std::string text, std::string script,
+               int32_t arrivalX, int32_t arrivalY);
+
+    std::string text; // target level, text or item
+    std::string script;
+    int32_t arrivalX = 0, arrivalY = 0;
+    uint16_t warpNumber = 0;
+
+    const char* ClassName() const override { return "tWarpField"; }
+};
+
+// A warp that works only while its condition ("name = value", as in scripts) holds.
+class tConditionWarpField : public tWarpField {
+public:
+    tConditionWarpField(uint16_t id, uint16_t number, const TriggerRect& rect, std::string text,
+                        std::string script, int32_t arrivalX, int32_t arrivalY, std::string condition);
+
+    std::string condition;
+
+    const char* ClassName() const override { return "tConditionWarpField"; }
+};
+
+// A talk trigger (id 15); the hero decides what its texts and number mean.
+class tConditionTalk : public tobj {
+public:
+    tConditionTalk(const TriggerRect& rect, std::string textA, std::string textB, std::string textC,
+                   int32_t talkNumber);
+
+    std::string textA, textB, textC;
+    int32_t talkNumber = 0;
+
+    const char* ClassName() const override { return "tConditionTalk"; }
+};
+
+// Someone standing on the map who answers the action key when the hero is next to them.
+class tPerson : public tobj {
+public:
+    static constexpr int kFrames = 16;
+    static constexpr int32_t kStartTalkTimer = 100;
+
+    // Frames come from the game's sprite-set cache (none when the game has no cache).
+    tPerson(Game& game, uint16_t id, int32_t x, int32_t y, std::string script, std::string spriteSet,
+            std::string talkFile, int32_t talkNumber);
+    ~tPerson() override;
+
+    std::string script; // one assignment, run when the person talks
+    std::string spriteSet;
+    std::string talkFile;
+    std::array<TSprite, kFrames> frames;
+    int32_t animCounter1 = 0, animCounter2 = 0;
+    int32_t frameCount = 0;
+    int32_t talkTimer = kStartTalkTimer;
+    int32_t talkNumber = 0;
+
+    void calc(Game& game) override;
+    void draw(Game& game) override;
+    const char* ClassName() const override { return "tPerson"; }
+
+private:
+    Game& game_; // releases the sprite set into the game's cache
+};
+
+// An animated thing lying on the map: money drops (id 17, kind 4) and the general items.
+class tGeneralItem : public tobj {
+public:
+    static constexpr int kFrames = 16;
+
+    tGeneralItem(Game& game, uint16_t id, int32_t x, int32_t y, int32_t kind, int32_t value,
+                 std::string name);
+    ~tGeneralItem() override;
+
+    std::array<TSprite, kFrames> frames;
+    std::string name; // the sprite set
+    int32_t kind = 0;
+    int32_t value = 0;
+    int32_t frameTimer = 0;
+    int32_t currentFrame = 0;
+    int32_t frameCount = 0;
+
+    void calc(Game& game) override;
+    void draw(Game& game) override;
+    static uint16_t findtype(uint16_t code) { return uint16_t(code >> 7); }
+    const char* ClassName() const override { return "tGeneralItem"; }
+
+private:
+    Game& game_;
+};
+
+} // namespace kov

@@ -1,0 +1,117 @@
+// People who talk, and the animated things lying on the map (money drops, general items).
+#include "render/Blit.h"
+#include "shell/Game.h"
+#include "world/MapObjects.h"
+#include "world/ObjectEvents.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kov {
+
+namespace {
+
+constexpr int32_t kSpaceKey = 32;
+constexpr int kActionButton = 2;
+
+// Loads frames 0..15 of a set through the game's cache; answers how many of them are usable.
+int32_t LoadFrames(Game& game, std::array<TSprite, 16>& frames, const std::string& name) {
+    if (!game.SpriteCache) return 0;
+    const int count = game.SpriteCache->LoadSpriteSet(frames.data(), int(frames.size()) - 1, true, name);
+    return std::clamp<int32_t>(count, 0, int32_t(frames.size()));
+}
+
+void ReleaseFrames(Game& game, std::array<TSprite, 16>& frames, const std::string& name) {
+    if (game.SpriteCache) game.SpriteCache->ReleaseSpriteSet(frames.data(), int(frames.size()) - 1, name);
+}
+
+bool ActionPressed(Game& game) {
+    // getkey without removal only looks at the oldest queued key.
+    return game.KeyBuffer.getkey(kSpaceKey, false) ||
+           (game.Joystick && game.Joystick->ButtonDown(kActionButton));
+}
+
+} // namespace
+
+tPerson::tPerson(Game& game, uint16_t id_, int32_t x_, int32_t y_, std::string script_,
+                 std::string spriteSet_, std::string talkFile_, int32_t talkNumber_)
+    : script(std::move(script_)), spriteSet(std::move(spriteSet_)), talkFile(std::move(talkFile_)),
+      talkNumber(talkNumber_), game_(game) {
+    id = id_;
+    x = x_;
+    y = y_;
+    frameCount = LoadFrames(game, frames, spriteSet);
+    // Half the picture: the part the hero cannot walk into.
+    width = frames[0].Width / 2;
+    height = frames[0].Height / 2;
+}
+
+tPerson::~tPerson() {
+    ReleaseFrames(game_, frames, spriteSet);
+}
+
+void tPerson::calc(Game& game) {
+    ++talkTimer;
+    if (talkTimer <= 1 || !game.World) return;
+    if (!ActionPressed(game)) return;
+
+    // The hero may talk from anywhere on the whole picture, not only from the half he cannot enter.
+    const int32_t blockWidth = width, blockHeight = height;
+    width = frames[0].Width;
+    height = frames[0].Height;
+    bool heroNear = false;
+    game.World->objects.ForEach([&](const tobj& object) {
+        if (!heroNear && object.id == 1 && object.Overlaps(*this)) heroNear = true;
+    });
+    width = blockWidth;
+    height = blockHeight;
+    if (!heroNear) return;
+
+    // One press, one answer.
+    if (game.KeyBuffer.getkey(kSpaceKey, false)) game.KeyBuffer.RemoveKey();
+    game.World->variables.Assign(script);
+    const std::string text = FetchTalkEntry(game, talkFile, talkNumber);
+    if (!text.empty()) ShowTalk(game, text);
+    talkTimer = 0;
+}
+
+void tPerson::draw(Game& game) {
+    const int32_t screenX = x - game.ViewX;
+    const int32_t screenY = y - game.ViewY;
+    if (!OnScreen(game, screenX, screenY, width, height)) return;
+    DrawSprite(game.BackSprite, screenX, screenY, frames[0], true, BlitSourceKey);
+}
+
+tGeneralItem::tGeneralItem(Game& game, uint16_t id_, int32_t x_, int32_t y_, int32_t kind_, int32_t value_,
+                           std::string name_)
+    : name(std::move(name_)), kind(kind_), value(value_), game_(game) {
+    id = id_;
+    x = x_;
+    y = y_;
+    frameCount = LoadFrames(game, frames, name);
+    width = frames[0].Width / 2;
+    height = frames[0].Height / 2;
+}
+
+tGeneralItem::~tGeneralItem() {
+    ReleaseFrames(game_, frames, name);
+}
+
+void tGeneralItem::calc(Game&) {
+    ++frameTimer;
+    if (frameTimer > frameCount) frameTimer = 0;
+    width = frames[0].Width - 10;
+    height = frames[0].Height - 10;
+}
+
+void tGeneralItem::draw(Game& game) {
+    ++currentFrame;
+    if (currentFrame >= frameCount) currentFrame = 0;
+    const int32_t screenX = x - game.ViewX;
+    const int32_t screenY = y - game.ViewY;
+    if (!OnScreen(game, screenX, screenY, width, height)) return;
+    DrawSprite(game.BackSprite, screenX, screenY, frames[size_t(currentFrame)], true, BlitSourceKey);
+}
+
+} // namespace kov
