@@ -1,7 +1,7 @@
 // The level map: the two file formats, cell access and the door opener.
+#include "world/TileMap.h"
 #include "platform/Log.h"
 #include "resources/ByteReader.h"
-#include "world/TileMap.h"
 
 #include <algorithm>
 
@@ -31,7 +31,8 @@ BlockResult ReadGrid(ByteReader& reader, uint16_t& width, uint16_t& height, std:
 }
 
 // A block with its 4-byte tag first; the end of the file before the tag means the block is missing.
-BlockResult ReadTaggedGrid(ByteReader& reader, uint16_t& width, uint16_t& height, std::vector<uint16_t>& grid) {
+BlockResult ReadTaggedGrid(ByteReader& reader, uint16_t& width, uint16_t& height,
+                           std::vector<uint16_t>& grid) {
     if (reader.AtEnd()) return BlockResult::Missing;
     if (!reader.Skip(4)) return BlockResult::HeaderCut;
     return ReadGrid(reader, width, height, grid);

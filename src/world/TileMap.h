@@ -36,8 +36,8 @@ struct TileRecord {
 constexpr int kTileTableSize = 1024;
 constexpr int kMaxTileImage = 665; // tile numbers 1..665 can hold images
 constexpr int kCellSize = 32;
-constexpr uint8_t kOffMap = 29; // collision result for a point outside the map
-constexpr int kShapeCount = 29;  // shapes 0..28
+constexpr uint8_t kOffMap = 29;   // collision result for a point outside the map
+constexpr int kShapeCount = 29;   // shapes 0..28
 constexpr int kMaxMapSide = 4096; // maps with more than kMaxMapSide x kMaxMapSide cells are refused
 
 // The global tile table (one per game; replaced when a level names another tile set).

@@ -57,7 +57,8 @@ RecordResult ReadRecord(ByteReader& reader, const std::string& name, int32_t& t,
     if (t >= 1 && t <= kMaxTileImage) {
         // A record that ends exactly before its image is as damaged as one cut inside it.
         if (reader.AtEnd()) return RecordResult::Damaged;
-        if (ReadVspFrame(reader, rec.image, true, name, 0) != VspFrameResult::Read) return RecordResult::Damaged;
+        if (ReadVspFrame(reader, rec.image, true, name, 0) != VspFrameResult::Read)
+            return RecordResult::Damaged;
         rec.Loaded = rec.image.Surface ? 1 : 0;
     } else if (!SkipVspFrame(reader)) {
         return RecordResult::Damaged;

@@ -13,6 +13,7 @@ struct ShapeCase {
 };
 
 // Points on both sides of every shape's boundary, worked out by hand from the shape descriptions.
+// clang-format off
 const ShapeCase kShapeCases[] = {
     {0, 0, 0, false}, {0, 31, 31, false}, {0, 16, 16, false},
     {1, 0, 0, true}, {1, 31, 31, true}, {1, 16, 0, true},
@@ -32,8 +33,7 @@ const ShapeCase kShapeCases[] = {
     {15, 0, 16, true}, {15, 0, 15, false}, {15, 15, 31, true}, {15, 16, 31, false},
     {16, 16, 0, true}, {16, 15, 0, false}, {16, 31, 15, true}, {16, 31, 16, false},
     {17, 17, 31, true}, {17, 16, 31, false}, {17, 31, 17, true}, {17, 24, 24, true}, {17, 24, 23, false},
-    {18, 0, 0, true}, {18, 31, 31, true}, {18, 16, 0, false}, {18, 16, 16, false}, {18, 0, 15, true},
-    {18, 17, 31, true},
+    {18, 0, 0, true}, {18, 31, 31, true}, {18, 16, 0, false}, {18, 16, 16, false}, {18, 0, 15, true}, {18, 17, 31, true},
     {19, 16, 0, true}, {19, 0, 16, true}, {19, 15, 0, false}, {19, 16, 16, false}, {19, 0, 15, false},
     {20, 15, 15, true}, {20, 16, 16, false}, {20, 24, 24, true}, {20, 31, 16, false}, {20, 31, 17, true},
     {21, 2, 0, true}, {21, 1, 0, false}, {21, 0, 16, true}, {21, 0, 15, false}, {21, 16, 16, false},
@@ -43,9 +43,9 @@ const ShapeCase kShapeCases[] = {
     {25, 0, 0, true}, {25, 0, 16, true}, {25, 16, 0, false}, {25, 15, 31, true}, {25, 16, 31, false},
     {26, 0, 16, true}, {26, 0, 15, false}, {26, 31, 31, true}, {26, 31, 0, false},
     {27, 0, 0, true}, {27, 16, 0, true}, {27, 0, 16, false}, {27, 31, 31, false},
-    {28, 0, 0, true}, {28, 31, 31, true}, {28, 31, 0, true}, {28, 0, 31, true}, {28, 16, 16, false},
-    {28, 8, 8, false}, {28, 20, 10, false},
+    {28, 0, 0, true}, {28, 31, 31, true}, {28, 31, 0, true}, {28, 0, 31, true}, {28, 16, 16, false}, {28, 8, 8, false}, {28, 20, 10, false},
 };
+// clang-format on
 
 TEST(ShapeOpen, EveryShapeOnBothSidesOfItsBoundary) {
     std::set<int> covered;
@@ -210,8 +210,8 @@ TEST(MapCells, GetAndSetTileStayInsideTheMap) {
         int x, y;
         int32_t expected;
     };
-    const Case cases[] = {{0, 0, 1}, {2, 0, 3}, {0, 1, 4}, {2, 1, 6}, {-1, 0, -1}, {0, -1, -1},
-                          {3, 0, -1}, {0, 2, -1}, {-1, 2, -1}, {1000000, 1, -1}};
+    const Case cases[] = {{0, 0, 1},   {2, 0, 3},  {0, 1, 4},  {2, 1, 6},   {-1, 0, -1},
+                          {0, -1, -1}, {3, 0, -1}, {0, 2, -1}, {-1, 2, -1}, {1000000, 1, -1}};
     for (const auto& c : cases) EXPECT_EQ(map.GetTile(c.x, c.y), c.expected) << c.x << "," << c.y;
 
     const auto before = map.layer1;
@@ -225,7 +225,8 @@ TEST(MapCells, GetAndSetTileStayInsideTheMap) {
 
 TEST(MapCells, GroundSmallerThanTheMapSizeReadsAsEmptyCells) {
     // The map takes its size from the last block (8 x 8) while the ground holds only 2 x 2 words.
-    const auto bytes = writers::WriteMap01(Grid(2, 2, {1, 1, 1, 1}), {}, Grid(8, 8, std::vector<uint16_t>(64, 0)));
+    const auto bytes =
+        writers::WriteMap01(Grid(2, 2, {1, 1, 1, 1}), {}, Grid(8, 8, std::vector<uint16_t>(64, 0)));
     TMapp map(32, 32, bytes, "small-ground.map");
     ASSERT_EQ(map.mapWidth, 8);
     ASSERT_EQ(map.mapHeight, 8);
@@ -257,17 +258,25 @@ TEST(DoorOpener, OpensDoorAndBreakableTilesInTheThreeCells) {
     };
     // 4 x 4 maps. For the point (48, 48) the cells are (1, 2), (2, 2) and (1, 0).
     const Case cases[] = {
-        {"door, breakable and plain tile", 48, 48,
+        {"door, breakable and plain tile",
+         48,
+         48,
          {0, 9, 0, 0, 0, 0, 0, 0, 0, 5, 7, 0, 0, 0, 0, 0},
          {0, 9, 0, 0, 0, 0, 0, 0, 0, 6, 8, 0, 0, 0, 0, 0}},
-        {"door above, cells around left alone", 48, 48,
+        {"door above, cells around left alone",
+         48,
+         48,
          {5, 5, 5, 0, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 5},
          {5, 6, 5, 0, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 5}},
         // At (48, 16) the cell above lies at pixel y -16, which is row -1 (off the map), not row 0.
-        {"near the top edge", 48, 16,
+        {"near the top edge",
+         48,
+         16,
          {5, 5, 5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0},
          {5, 5, 5, 5, 5, 6, 6, 5, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"point below the map opens nothing", 48, 200,
+        {"point below the map opens nothing",
+         48,
+         200,
          {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
          {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}},
     };

@@ -12,12 +12,13 @@ std::vector<uint16_t> Seq(int n, uint16_t first) {
 
 TEST(MapWriter, LaysOutBlocksAsTheGameReadsThem) {
     const auto map01 = writers::WriteMap01(Grid(1, 1, {0x1234}));
-    const std::vector<uint8_t> expected01 = {0x6D, 0x61, 0x70, 0x01, 'G', 'R', 'N', 'D', 1, 0, 1, 0, 0x34, 0x12};
+    const std::vector<uint8_t> expected01 = {0x6D, 0x61, 0x70, 0x01, 'G', 'R',  'N',
+                                             'D',  1,    0,    1,    0,   0x34, 0x12};
     EXPECT_EQ(map01, expected01);
 
     const auto mapp = writers::WriteMapp(Grid(2, 1, {1, 2}), Grid(1, 1, {3}));
-    const std::vector<uint8_t> expectedMapp = {'M', 'a', 'p', 'p', 2, 0, 1, 0, 1, 0, 2, 0,
-                                               'O', 'V', 'E', 'R', 1, 0, 1, 0, 3, 0};
+    const std::vector<uint8_t> expectedMapp = {'M', 'a', 'p', 'p', 2,   0, 1, 0, 1, 0, 2,
+                                               0,   'O', 'V', 'E', 'R', 1, 0, 1, 0, 3, 0};
     EXPECT_EQ(mapp, expectedMapp);
 }
 
@@ -97,7 +98,8 @@ TEST(MapFile, MappFormatAllocatesEveryLayerAndReadsTheOverLayer) {
 }
 
 TEST(MapFile, SizeFollowsTheLastBlockRead) {
-    const auto bytes = writers::WriteMap01(Grid(4, 3, Seq(12, 1)), Grid(5, 1, {0, 0, 0, 0, 3}), Grid(6, 5, Seq(30, 1)));
+    const auto bytes =
+        writers::WriteMap01(Grid(4, 3, Seq(12, 1)), Grid(5, 1, {0, 0, 0, 0, 3}), Grid(6, 5, Seq(30, 1)));
     std::vector<Decoration> decos;
     const TMapp map(32, 32, bytes, "sizes.map", &decos);
     EXPECT_EQ(map.mapWidth, 6);

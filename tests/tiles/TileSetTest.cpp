@@ -24,9 +24,9 @@ TEST(TileSetWriter, LaysOutOneRecordFieldByField) {
     t.openTiles = {0x0304, 0x0506};
     t.useTiles = {};
     t.image = writers::Image16(1, 1, 0xABCD);
-    const std::vector<uint8_t> expected = {
-        0xFE, 0xFF, 0xFF, 0xFF, 3, 4, 1, 0x02, 0x01, 5, 0, 6, 7, 8, 9, 10, 11, 0, 2, 0x04, 0x03, 0x06, 0x05,
-        0, 1, 0, 0, 0, 1, 0, 0, 0, 0xCD, 0xAB};
+    const std::vector<uint8_t> expected = {0xFE, 0xFF, 0xFF, 0xFF, 3,  4, 1, 0x02, 0x01, 5,    0,    6,
+                                           7,    8,    9,    10,   11, 0, 2, 0x04, 0x03, 0x06, 0x05, 0,
+                                           1,    0,    0,    0,    1,  0, 0, 0,    0xCD, 0xAB};
     EXPECT_EQ(writers::WriteTileSet({t}), expected);
 }
 
@@ -54,7 +54,8 @@ TEST(TileSet, RecordsFillTheirTableEntries) {
         int32_t number;
         bool image;
     };
-    for (const Case c : {Case{5, true}, Case{665, true}, Case{666, false}, Case{0, false}, Case{1023, false}}) {
+    for (const Case c :
+         {Case{5, true}, Case{665, true}, Case{666, false}, Case{0, false}, Case{1023, false}}) {
         const TileRecord& r = table->tiles[size_t(c.number)];
         EXPECT_EQ(r.Shape, 7) << c.number;
         EXPECT_EQ(r.Level, 3) << c.number;
@@ -206,10 +207,9 @@ TEST(TileAnimation, EachFrameShowsForEightDrawnFrames) {
         uint16_t expected;
     };
     const Case cases[] = {
-        {30, 0, 30}, {30, 7, 30}, {30, 8, 31}, {30, 15, 31}, {30, 16, 32}, {30, 23, 32}, {30, 24, 30},
-        {30, 47, 32}, {30, 48, 30}, {30, 8 * 3 * 1000 + 9, 31},
-        {40, 0, 40}, {40, 8, 40}, {40, 100, 40},
-        {5000, 8, 5000}, // beyond the table: shown as itself
+        {30, 0, 30},  {30, 7, 30},  {30, 8, 31},   {30, 15, 31},    {30, 16, 32},
+        {30, 23, 32}, {30, 24, 30}, {30, 47, 32},  {30, 48, 30},    {30, 8 * 3 * 1000 + 9, 31},
+        {40, 0, 40},  {40, 8, 40},  {40, 100, 40}, {5000, 8, 5000}, // beyond the table: shown as itself
     };
     for (const auto& c : cases)
         EXPECT_EQ(table->AnimatedFrame(c.tile, c.counter), c.expected) << c.tile << " at " << c.counter;

@@ -48,7 +48,8 @@ int DumpMap(const std::vector<std::string>& args) {
     return 0;
 }
 
-KOVRANT_TOOL_COMMAND("dump-map", "FILE[:ENTRY]", "a level map's header, layers and decorations as text", DumpMap);
+KOVRANT_TOOL_COMMAND("dump-map", "FILE[:ENTRY]", "a level map's header, layers and decorations as text",
+                     DumpMap);
 
 } // namespace
 } // namespace kov::tool

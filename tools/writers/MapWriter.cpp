@@ -10,10 +10,14 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v >> 8));
 }
 
-bool Present(const MapGrid& grid) { return !grid.cells.empty(); }
+bool Present(const MapGrid& grid) {
+    return !grid.cells.empty();
+}
 
 // Sides are clamped to what the 16-bit header can say, so the header never disagrees with the words.
-uint16_t Side(int v) { return uint16_t(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+uint16_t Side(int v) {
+    return uint16_t(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
+}
 
 // Width, height and exactly width x height words (short cell vectors are padded with empty cells).
 void PutGrid(std::vector<uint8_t>& out, const MapGrid& grid) {
@@ -25,7 +29,9 @@ void PutGrid(std::vector<uint8_t>& out, const MapGrid& grid) {
     for (size_t i = 0; i < count; ++i) PutU16(out, i < grid.cells.size() ? grid.cells[i] : 0);
 }
 
-void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 } // namespace
 
