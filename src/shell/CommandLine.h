@@ -24,6 +24,8 @@ struct Options {
     std::string dumpState;
     std::string soundFont;
     int64_t runMs = -1;
+    std::string level;               // --level NAME: a new game straight in that level
+    std::optional<int32_t> atX, atY; // --at X Y: where that game starts
     std::vector<std::string> params; // arguments after "--": game variables param1, param2, ...
 };
 

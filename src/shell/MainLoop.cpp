@@ -1,6 +1,10 @@
 #include "shell/MainLoop.h"
 
+#include "platform/VirtualKeys.h"
+#include "resources/IntUtils.h"
 #include "resources/MusicPlayer.h"
+#include "shell/TitleScreens.h"
+#include "world/World.h"
 
 namespace kov {
 namespace {
@@ -40,6 +44,115 @@ int RunMainLoop(Game& game) {
     while (IdleStep(game)) {
     }
     return game.ExitCode;
+}
+
+} // namespace kov
+
+// ---- play ---------------------------------------------------------------------------------------------------
+
+namespace kov {
+namespace {
+
+constexpr uint32_t kLogicStepMs = 25;
+
+uint32_t AbsDiff(uint32_t a, uint32_t b) {
+    const int32_t d = int32_t(a - b);
+    return d < 0 ? uint32_t(-int64_t(d)) : uint32_t(d);
+}
+
+// Until the hero arrives nobody moves the camera: it stands at the start position, kept on the level,
+// and the view follows it.
+void CameraAtStart(Game& game) {
+    const tlevel* level = game.World ? game.World->current.get() : nullptr;
+    if (!level) return;
+    game.CameraX = game.StartX - int32_t(game.ScreenWidth / 2);
+    game.CameraY = game.StartY - int32_t(game.ScreenHeight / 2);
+    Clamp(game.CameraX, 0, level->pixelWidth - game.BackSprite.Width);
+    Clamp(game.CameraY, 0, level->pixelHeight - game.BackSprite.Height);
+    game.ViewX = game.CameraX;
+    game.ViewY = game.CameraY;
+}
+
+void AnimationStep(Game& game) {
+    if (!game.World) return;
+    tworld& world = *game.World;
+    world.Update();
+    world.objects.SortByY();
+    world.objects.CalcAll(game);
+    world.objects.ProcessKills();
+    CameraAtStart(game);
+}
+
+void DrawFrame(Game& game) {
+    if (!game.World || !game.World->current) return;
+    tworld& world = *game.World;
+    ++game.FrameCounter;
+    world.current->drawmap(game, game.ViewX, game.ViewY, game.BackSprite);
+    world.objects.DrawAll(game);
+    world.current->overmap(game, game.ViewX, game.ViewY, game.BackSprite);
+    world.objects.DrawStatusAll(game);
+    world.levelChanging = false;
+    game.PresentFrame();
+}
+
+// Steps 1-4, 6 and 7 of a new game, shared with PrepareWorld.
+void BuildWorld(Game& game) {
+    game.SpriteCache.reset();
+    if (auto graphics = game.OpenArchive(kGraphicsArchiveName))
+        game.SpriteCache = std::make_unique<titemlist>(std::move(graphics));
+    game.GameInProgress = true;
+    game.GameOver = false;
+    game.World.reset();
+    game.World = std::make_unique<tworld>(game);
+    // The hero (a tTeenPlayer at StartX, StartY) joins the object list here once the hero exists.
+}
+
+void FinishWorld(Game& game) {
+    game.Joystick = std::make_unique<Tjoy>(*game.platform.input, &game.JoyDirBuffer, &game.JoyButtonBuffer,
+                                           game.JoyLast);
+    game.CameraX = game.StartX - int32_t(game.ScreenWidth / 2);
+    game.CameraY = game.StartY - int32_t(game.ScreenHeight / 2);
+    game.GameMode = KOV_MODE(PlayMode);
+}
+
+} // namespace
+
+void PlayMode(Game& game) {
+    platform::Clock& clock = *game.platform.clock;
+    uint32_t now = clock.TickCount();
+    if (AbsDiff(now, game.LastAnimTick) >= kLogicStepMs) {
+        AnimationStep(game);
+        game.LastAnimTick = clock.TickCount();
+    }
+    now = clock.TickCount();
+    if (int64_t(AbsDiff(now, game.LastFrameTick)) >= game.FrameCost) {
+        const uint32_t start = clock.TickCount();
+        DrawFrame(game);
+        game.FrameCost = int32_t(clock.TickCount() - start);
+        game.LastFrameTick = clock.TickCount();
+    }
+    // Escape belongs to the hero, who returns to the menu with the game kept for resuming. Until the hero
+    // exists, play handles it here; this goes when the hero arrives.
+    if (game.GameMode == KOV_MODE(PlayMode) && game.KeyBuffer.getkey(vk::Escape, true))
+        game.GameMode = KOV_MODE(MenuStart);
+}
+
+void StartNewGame(Game& game) {
+    BuildWorld(game);
+    game.World->ChangeLevel(game.StartLevel, 0, 0, nullptr, EffectNone, 0);
+    FinishWorld(game);
+}
+
+void PrepareWorld(Game& game) {
+    BuildWorld(game);
+    FinishWorld(game);
+}
+
+void ResumePlay(Game& game) { game.GameMode = KOV_MODE(PlayMode); }
+
+void LeaveToMenu(Game& game) {
+    game.World.reset();
+    game.GameMode = KOV_MODE(MainMenu);
 }
 
 } // namespace kov

@@ -13,4 +13,14 @@ int RunMainLoop(Game& game);
 // Answers false when the run is over.
 bool IdleStep(Game& game);
 
+// Play: logic in fixed 25 ms steps, frames paced by the cost of the last one.
+void PlayMode(Game& game);
+// A new game: a new world and the start level; then play.
+void StartNewGame(Game& game);
+// A world without a level (a saved game supplies it); then play.
+void PrepareWorld(Game& game);
+void ResumePlay(Game& game);
+// Frees the world and returns to the main menu.
+void LeaveToMenu(Game& game);
+
 } // namespace kov

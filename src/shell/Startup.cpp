@@ -6,6 +6,7 @@
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "shell/MainLoop.h"
 #include "shell/TitleScreens.h"
 
 #include <cstdlib>
@@ -125,6 +126,13 @@ bool InitGame(Game& game) {
     // The shared surfaces stay with the sprites that use them.
     game.SpriteCache.reset();
     game.GameMode = KOV_MODE(TitleStart);
+    // --level: a new game straight away, in that level.
+    if (!game.options.level.empty()) {
+        game.StartLevel = game.options.level;
+        if (game.options.atX) game.StartX = *game.options.atX;
+        if (game.options.atY) game.StartY = *game.options.atY;
+        game.GameMode = KOV_MODE(StartNewGame);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "world/World.h"
 
 #include <cstdio>
 
@@ -47,6 +48,11 @@ public:
     void Number(int64_t value) {
         Separator();
         text += std::to_string(value);
+        needComma_ = true;
+    }
+    void Null() {
+        Separator();
+        text += "null";
         needComma_ = true;
     }
     void Bool(bool value) {
@@ -93,9 +99,83 @@ std::string StateDumpJson(const Game& game) {
     json.Bool(game.MediaPlayer1 && game.MediaPlayer1->MusicEnabled);
     json.Key("soundEnabled");
     json.Bool(game.SoundEnabled);
+    const tworld* world = game.World.get();
+    const tlevel* level = world ? world->current.get() : nullptr;
+    json.Key("level");
+    if (level) {
+        const TLevelInfo& info = level->info;
+        json.Open('{');
+        const std::pair<const char*, const std::string*> names[] = {
+            {"map", &info.map},   {"tileset", &info.tileset}, {"music", &info.music}, {"left", &info.left},
+            {"right", &info.right}, {"up", &info.up},         {"down", &info.down},
+        };
+        for (const auto& [key, value] : names) {
+            json.Key(key);
+            json.String(*value);
+        }
+        json.Key("cells");
+        json.Open('[');
+        json.Number(level->mapWidth);
+        json.Number(level->mapHeight);
+        json.Close(']');
+        json.Key("pixels");
+        json.Open('[');
+        json.Number(level->pixelWidth);
+        json.Number(level->pixelHeight);
+        json.Close(']');
+        json.Close('}');
+    } else {
+        json.Null();
+    }
+    json.Key("camera");
+    json.Open('[');
+    json.Number(game.CameraX);
+    json.Number(game.CameraY);
+    json.Close(']');
+    json.Key("view");
+    json.Open('[');
+    json.Number(game.ViewX);
+    json.Number(game.ViewY);
+    json.Close(']');
+    json.Key("objects");
+    json.Open('[');
+    if (world) {
+        world->objects.ForEach([&](const tobj& object) {
+            json.Open('{');
+            json.Key("class");
+            json.String(object.ClassName());
+            json.Key("id");
+            json.Number(object.id);
+            json.Key("x");
+            json.Number(object.x);
+            json.Key("y");
+            json.Number(object.y);
+            json.Key("keep");
+            json.Number(object.keep);
+            json.Key("levelBound");
+            json.Bool(object.LevelBound != 0);
+            json.Close('}');
+        });
+    }
+    json.Close(']');
     json.Key("variables");
     json.Open('{');
-    // Game variables live with the world, which a running game owns.
+    if (world) {
+        world->variables.ForEach([&](const VarNode& variable) {
+            json.Key(variable.name.c_str());
+            switch (variable.kind) {
+            case VarKind::Boolean:
+                json.Bool(variable.boolean);
+                break;
+            case VarKind::Integer:
+                json.Number(variable.integer);
+                break;
+            case VarKind::String:
+                json.String(variable.text);
+                break;
+            }
+        });
+    }
     json.Close('}');
     json.Key("music");
     json.String(game.MediaPlayer1 ? game.MediaPlayer1->CurrentFile() : std::string());

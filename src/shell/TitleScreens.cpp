@@ -4,7 +4,10 @@
 #include "platform/VirtualKeys.h"
 #include "render/Images.h"
 #include "render/Sprites.h"
+#include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
+#include "shell/MainLoop.h"
+#include "world/World.h"
 
 #include <cstdio>
 #include <string>
@@ -200,13 +203,24 @@ void MainMenu(Game& game) {
             ++game.MenuItem;
         }
     }
-    // Escape resumes a paused game; that arrives with play itself.
+    // Escape resumes the game that is in progress.
+    if (key == vk::Escape && game.GameInProgress && !game.GameOver && game.World) {
+        if (game.MediaPlayer1 && game.MediaPlayer1->MusicEnabled) {
+            const tlevel* level = game.World->current.get();
+            game.MediaPlayer1->StopMusic();
+            game.MediaPlayer1->OpenAndPlay("music\\" + (level ? level->info.music : std::string()) + ".mid");
+        }
+        if (game.Ambient) game.Ambient->AmbientSoundsOn = game.Ambient->AmbientSoundsSaved;
+        game.GameMode = KOV_MODE(ResumePlay);
+        game.ClearInputQueues();
+        return;
+    }
     const bool choose = key == vk::Return || (game.Joystick && game.Joystick->present && game.Joystick->ButtonDown(3));
     if (!choose) return;
     switch (game.MenuItem) {
-    case 0: // New Game: play arrives with the world; the menu stays.
+    case 0:
         game.MenuCursorY = 0;
-        game.MenuItem = 0;
+        game.GameMode = KOV_MODE(NewGameStep);
         game.ClearInputQueues();
         break;
     case 1: // Load and Save open their screens once saved games exist.
@@ -272,7 +286,7 @@ void OptionsMenu(Game& game) {
 
 void NewGameStep(Game& game) {
     game.Joystick.reset();
-    game.GameMode = KOV_MODE(MainMenu);
+    game.GameMode = KOV_MODE(StartNewGame);
 }
 
 void Credits(Game& game) {
