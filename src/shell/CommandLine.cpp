@@ -30,7 +30,7 @@ std::string UsageText() {
            "  --record FILE      record this session's input in the same format\n"
            "  --screenshot FILE  write the last frame as PNG when the run ends\n"
            "  --dump-state FILE  write the game state as JSON when the run ends\n"
-           "  --level NAME       start a new game in level NAME (skips the title and the menu)\n"
+           "  --level NAME       start a new game in level NAME (skips the dialog, the title and the menu)\n"
            "  --at X Y           with --level: the start position in pixels\n"
            "  --help, --version\n"
            "\n"
@@ -90,6 +90,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options& opti
             if (!value(options.dumpState)) return error("--dump-state needs a file");
         } else if (arg == "--level") {
             if (!value(options.level) || options.level.empty()) return error("--level needs a level name");
+            options.showDialog = false; // straight into the level
         } else if (arg == "--at") {
             int32_t x = 0, y = 0;
             if (!value(text) || !ParseNumber(text, x)) return error("--at needs two numbers: X Y");
