@@ -49,7 +49,9 @@ public:
     int32_t recordsCounted = 0;
 
     // Loads a ".Tiles" file (read whole, parsed bounds-checked). Answers false, with one log line naming
-    // the file, when it is missing or damaged; records read before the damage stay.
+    // the file, when it is missing or damaged; records read before the damage stay. Entries the file does
+    // not name keep what they held (call Free first to replace a tile set). Records numbered outside
+    // 0..1023 are read and dropped.
     bool Load(const std::string& path);
     bool LoadFromMemory(std::span<const uint8_t> bytes, const std::string& name);
     // Frees every image and zeroes the table.
@@ -63,7 +65,8 @@ struct Box {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Is the point (px, py), each 0..31 inside its cell, open in the given shape (0..28)?
+// Is the point (px, py), each 0..31 inside its cell, open in the given shape (0..28)? Other shape
+// numbers (damaged tile sets) are solid.
 bool ShapeOpen(int shape, int px, int py);
 
 // A 32 x 32 decoration from the second block of a "map" 0x01 file: tile number and the pixel position
@@ -77,8 +80,9 @@ struct Decoration {
 class TMapp {
 public:
     TMapp() = default;
-    // Reads a map file: "map" 0x01 or "Mapp" format. Decorations of the 0x01 format are returned through
-    // decorations (the caller queues them). Unknown magic: no layers. Truncated blocks keep their zeroes.
+    // Reads a map file: "map" 0x01 or "Mapp" format. Decorations of the 0x01 format are appended to
+    // decorations (the caller queues them). Unknown magic or a block over kMaxMapSide squared cells: no
+    // layers, size 0. Truncated blocks keep their zeroes. The size is that of the last block read.
     TMapp(int tileWidth, int tileHeight, std::span<const uint8_t> fileBytes, const std::string& name,
           std::vector<Decoration>* decorations = nullptr);
     virtual ~TMapp() = default;
@@ -87,10 +91,11 @@ public:
     int32_t mapWidth = 0, mapHeight = 0;
     int32_t pixelWidth = 0, pixelHeight = 0;
     uint8_t format = 0;
-    // Layers, mapWidth x mapHeight words each; an empty vector is an absent layer.
+    // Layers, row-major with mapWidth words per row; an empty vector is an absent layer. A layer may hold
+    // fewer than mapWidth x mapHeight words (its block was smaller than the last one): index with care.
     std::vector<uint16_t> layer1, layer2, layer3, layer4;
 
-    // The layer-1 word at cell (x, y), or -1 outside the map.
+    // The layer-1 word at cell (x, y), or -1 outside the map (0 inside the map beyond the layer's words).
     int32_t GetTile(int32_t x, int32_t y) const;
     void SetTile(int32_t x, int32_t y, uint16_t tile);
     // Replaces door and breakable tiles around the point (pixels).
