@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <numbers>
 #include <stdexcept>
 
@@ -15,6 +17,7 @@ constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
 struct Colors {
     const Palette& palette;
+    uint64_t fingerprint; // tells palettes apart for the swatch cache
     Rgb operator()(const std::string& name) const {
         auto found = palette.find(name);
         if (found == palette.end()) throw std::runtime_error("no colour \"" + name + "\" in the palette");
@@ -33,6 +36,9 @@ struct MaterialContext {
     uint32_t seed;
     int phase;
 };
+
+struct Material;
+Rgb Swatch(const Material& material, int x, int y, const MaterialContext& m);
 
 using MaterialFn = Rgb (*)(int x, int y, const MaterialContext& m);
 
@@ -81,7 +87,7 @@ Rgb ForestFloor(int x, int y, const MaterialContext& m) {
     Rgb c = Dirt(x, y, m, "soil_dark", "soil", "soil_light");
     float h = TileHash(x, y, m.seed + 9);
     float leaf = TileHash(x / 2, y / 2, m.seed + 10);
-    if (leaf > 0.9f) return leaf > 0.95f ? m.c("leaf_a") : m.c("leaf_b");
+    if (leaf > 0.94f) return art::Mix(c, leaf > 0.97f ? m.c("leaf_a") : m.c("leaf_b"), 0.7f);
     if (h > 0.985f) return m.c("grass");
     return c;
 }
@@ -350,25 +356,64 @@ bool HasArg(const std::vector<std::string>& args, const std::string& word) {
     return std::find(args.begin(), args.end(), word) != args.end();
 }
 
+// Every material repeats every 32 pixels, so each (palette, seed, material, phase) is painted once as a
+// 32x32 swatch and copied from then on; this keeps building all the sets quick.
+Rgb Swatch(const Material& material, int x, int y, const MaterialContext& m) {
+    struct Key {
+        uint64_t palette;
+        uint32_t seed;
+        const Material* material;
+        int phase;
+        bool operator<(const Key& o) const {
+            return std::tie(palette, seed, material, phase) < std::tie(o.palette, o.seed, o.material, o.phase);
+        }
+    };
+    thread_local std::map<Key, std::vector<Rgb>> swatches;
+    Key key{m.c.fingerprint, m.seed, &material, m.phase};
+    auto found = swatches.find(key);
+    if (found == swatches.end()) {
+        std::vector<Rgb> swatch(32 * 32);
+        for (int sy = 0; sy < 32; ++sy)
+            for (int sx = 0; sx < 32; ++sx) swatch[size_t(sy * 32 + sx)] = material.fn(sx, sy, m);
+        found = swatches.emplace(key, std::move(swatch)).first;
+    }
+    return found->second[size_t((y & 31) * 32 + (x & 31))];
+}
+
 void FillMaterial(TileCanvas& canvas, const Material& material, const MaterialContext& m) {
     for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x) canvas.Put(x, y, material.fn(x, y, m));
+        for (int x = 0; x < canvas.Width(); ++x) canvas.Put(x, y, Swatch(material, x, y, m));
 }
 
 // Lays a material over the solid part of a collision shape, with a wobbly, rimmed edge.
 void Edge(TileCanvas& canvas, const Material& material, int shape, const MaterialContext& m) {
     Rim rim = material.rim(m);
     float wob = rim.wobble;
+    // Which pixels the material covers, with a margin for the rims; the wobble follows the seamless
+    // noise, so neighbouring edge tiles agree along their border.
+    constexpr int margin = 8;
+    const int mw = canvas.Width() + 2 * margin, mh = canvas.Height() + 2 * margin;
+    thread_local std::map<std::tuple<int, int, float, uint32_t, int>, std::vector<uint8_t>> masks;
+    std::vector<uint8_t>& covered = masks[{canvas.Width(), canvas.Height(), wob, m.seed, shape}];
+    if (covered.empty()) {
+        covered.resize(size_t(mw) * size_t(mh));
+        for (int y = -margin; y < canvas.Height() + margin; ++y)
+            for (int x = -margin; x < canvas.Width() + margin; ++x) {
+                float dx = (TileNoise(float(x), float(y), 8, m.seed + 40) - 0.5f) * 2 * wob;
+                float dy = (TileNoise(float(x), float(y), 8, m.seed + 41) - 0.5f) * 2 * wob;
+                covered[size_t(y + margin) * size_t(mw) + size_t(x + margin)] =
+                    ShapeSolidAt(shape, int(std::lround(float(x) + dx)), int(std::lround(float(y) + dy)));
+            }
+    }
     auto inside = [&](int x, int y) {
-        // The wobble follows the seamless noise, so neighbouring edge tiles agree along their border.
-        float dx = (TileNoise(float(x), float(y), 8, m.seed + 40) - 0.5f) * 2 * wob;
-        float dy = (TileNoise(float(x), float(y), 8, m.seed + 41) - 0.5f) * 2 * wob;
-        return ShapeSolidAt(shape, int(std::lround(float(x) + dx)), int(std::lround(float(y) + dy)));
+        x = std::clamp(x, -margin, canvas.Width() + margin - 1);
+        y = std::clamp(y, -margin, canvas.Height() + margin - 1);
+        return covered[size_t(y + margin) * size_t(mw) + size_t(x + margin)] != 0;
     };
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x) {
             if (inside(x, y)) {
-                Rgb c = material.fn(x, y, m);
+                Rgb c = Swatch(material, x, y, m);
                 int d = 0;
                 bool north = false, south = false;
                 for (int k = 1; k <= rim.depth && d == 0; ++k) {
@@ -1064,16 +1109,16 @@ void Pot(TileCanvas& canvas, const ObjectContext& o) {
 
 void Rail(TileCanvas& canvas, const ObjectContext& o) { // the rails along a bridge
     bool north = !HasArg(o.args, "s"), south = !HasArg(o.args, "n");
-    for (int y : {1, 27}) {
-        if ((y == 1 && !north) || (y == 27 && !south)) continue;
-        canvas.Rect(0, y, 32, y + 4, o.c("fence"));
-        canvas.Rect(0, y, 32, y + 1, Lit(o.c("fence"), 1.3f));
-        canvas.Rect(0, y + 3, 32, y + 4, Lit(o.c("fence"), 0.55f));
+    TileCanvas layer = Layer(canvas);
+    Rgb wood = o.c("fence");
+    for (int y : {2, 25}) {
+        if ((y == 2 && !north) || (y == 25 && !south)) continue;
+        for (int x : {3, 19}) layer.Rect(x, y - 2, x + 5, y + 6, Lit(wood, 0.75f)), layer.Rect(x, y - 2, x + 5, y - 1, Lit(wood, 1.2f));
+        layer.Rect(0, y, 32, y + 4, wood);
+        layer.Rect(0, y, 32, y + 1, Lit(wood, 1.35f));
+        layer.Rect(0, y + 3, 32, y + 4, Lit(wood, 0.6f));
     }
-    for (int x : {2, 18}) {
-        if (north) canvas.Rect(x, 0, x + 4, 6, Lit(o.c("fence"), 0.8f));
-        if (south) canvas.Rect(x, 26, x + 4, 32, Lit(o.c("fence"), 0.8f));
-    }
+    canvas.Stamp(layer, 1, 3, 0.55f, true, o.c("outline_wood"));
 }
 
 void Fireplace(TileCanvas& canvas, const ObjectContext& o) {
@@ -1202,7 +1247,13 @@ bool ShapeSolidAt(int shape, int px, int py) {
 }
 
 void PaintTile(TileCanvas& canvas, const std::vector<PaintLayer>& layers, const Palette& palette, uint32_t seed) {
-    Colors colors{palette};
+    uint64_t fingerprint = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { fingerprint = (fingerprint ^ v) * 1099511628211ull; };
+    for (const auto& [name, c] : palette) {
+        for (char ch : name) mix(uint8_t(ch));
+        mix(uint64_t(c.r * 16) << 32 ^ uint64_t(c.g * 16) << 16 ^ uint64_t(c.b * 16));
+    }
+    Colors colors{palette, fingerprint};
     for (size_t i = 0; i < layers.size(); ++i) {
         const PaintLayer& layer = layers[i];
         uint32_t layerSeed = seed + uint32_t(i) * 7919u;
