@@ -69,7 +69,7 @@ std::string Resolve(const std::string& root, std::string_view name) {
     if (!current.empty() && current != ".") parts.push_back(current);
 
     std::string path = root;
-    if (path.empty() && !name.empty() && (name[0] == '/' || name[0] == '\\')) path = "/";
+    if (path.empty() && !name.empty() && (name[0] == '/' || name[0] == '\\')) path.push_back('/');
     struct stat st {};
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];

@@ -7,26 +7,27 @@
 
 namespace kov::writers {
 namespace {
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+void PutU32(uint8_t* out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(v >> (8 * i));
 }
 } // namespace
 
 std::vector<uint8_t> WriteStuff(const std::vector<StuffFile>& files) {
-    std::vector<uint8_t> out;
-    const char signature[] = "Stuffs32";
-    out.insert(out.end(), signature, signature + 8);
-    PutU32(out, uint32_t(files.size()));
-    uint32_t offset = uint32_t(12 + 40 * files.size());
+    size_t total = 12 + 40 * files.size();
+    for (const auto& file : files) total += file.data.size();
+    std::vector<uint8_t> out(total, 0);
+    std::memcpy(out.data(), "Stuffs32", 8);
+    PutU32(out.data() + 8, uint32_t(files.size()));
+    size_t record = 12;
+    size_t offset = 12 + 40 * files.size();
     for (const auto& file : files) {
-        uint8_t name[32] = {};
-        std::memcpy(name, file.name.data(), file.name.size() < 32 ? file.name.size() : 32);
-        out.insert(out.end(), name, name + 32);
-        PutU32(out, uint32_t(file.data.size()));
-        PutU32(out, offset);
-        offset += uint32_t(file.data.size());
+        std::memcpy(out.data() + record, file.name.data(), file.name.size() < 32 ? file.name.size() : 32);
+        PutU32(out.data() + record + 32, uint32_t(file.data.size()));
+        PutU32(out.data() + record + 36, uint32_t(offset));
+        if (!file.data.empty()) std::memcpy(out.data() + offset, file.data.data(), file.data.size());
+        record += 40;
+        offset += file.data.size();
     }
-    for (const auto& file : files) out.insert(out.end(), file.data.begin(), file.data.end());
     return out;
 }
 
