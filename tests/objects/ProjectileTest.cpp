@@ -1,5 +1,7 @@
 #include "ObjectTestWorld.h"
 
+#include "render/Blit.h"
+
 #include <gtest/gtest.h>
 
 namespace kov::test {
@@ -158,6 +160,30 @@ TEST_F(ProjectileTest, AShotThatHitSomethingIsRemoved) {
     Tick();
     EXPECT_FALSE(Alive(hit));
     EXPECT_TRUE(Alive(miss));
+}
+
+TEST_F(ProjectileTest, DrawnCentredAndClippedAtTheScreenEdge) {
+    game().ViewX = 100;
+    game().ViewY = 50;
+    const TSprite frames[1] = {Solid(8, 8, 0x00FF)};
+    struct Case {
+        int32_t x, y;
+        int probeX, probeY; // a pixel it must cover
+        int outX, outY;     // a pixel next to it that stays clear
+    };
+    const Case cases[] = {
+        {200, 150, 96, 96, 95, 96},   // wholly on screen: columns 96..103, rows 96..103
+        {98, 150, 1, 96, 2, 96},      // centre at screen x -2: only columns 0 and 1 show
+        {200, 528, 96, 479, 96, 473}, // centre at screen y 478: rows 474..479 show
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        FillSprite(game().BackSprite, 0);
+        tProjectile shot(c.x, frames, "bolt", false, 1, 0, 0, c.y);
+        shot.draw(game());
+        EXPECT_EQ(Pixel(c.probeX, c.probeY), 0x00FF);
+        EXPECT_EQ(Pixel(c.outX, c.outY), 0);
+    }
 }
 
 TEST_F(ProjectileTest, ConstructionKeepsTheFirstFrameAndTheNumbers) {
