@@ -30,7 +30,7 @@ void PutGrid(std::vector<uint8_t>& out, const MapGrid& grid) {
 }
 
 void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }
 
 } // namespace
