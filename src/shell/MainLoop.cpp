@@ -48,7 +48,8 @@ int RunMainLoop(Game& game) {
 
 } // namespace kov
 
-// ---- play ---------------------------------------------------------------------------------------------------
+// ---- play
+// ---------------------------------------------------------------------------------------------------
 
 namespace kov {
 namespace {
@@ -108,8 +109,8 @@ void BuildWorld(Game& game) {
 }
 
 void FinishWorld(Game& game) {
-    game.Joystick = std::make_unique<Tjoy>(*game.platform.input, &game.JoyDirBuffer, &game.JoyButtonBuffer,
-                                           game.JoyLast);
+    game.Joystick =
+        std::make_unique<Tjoy>(*game.platform.input, &game.JoyDirBuffer, &game.JoyButtonBuffer, game.JoyLast);
     game.CameraX = game.StartX - int32_t(game.ScreenWidth / 2);
     game.CameraY = game.StartY - int32_t(game.ScreenHeight / 2);
     game.GameMode = KOV_MODE(PlayMode);
@@ -148,7 +149,9 @@ void PrepareWorld(Game& game) {
     FinishWorld(game);
 }
 
-void ResumePlay(Game& game) { game.GameMode = KOV_MODE(PlayMode); }
+void ResumePlay(Game& game) {
+    game.GameMode = KOV_MODE(PlayMode);
+}
 
 void LeaveToMenu(Game& game) {
     game.World.reset();

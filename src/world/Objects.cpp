@@ -9,20 +9,25 @@ namespace {
 constexpr size_t kKillReserve = 256;
 
 // Half a size, rounded down.
-int64_t Half(int32_t size) { return int64_t(size) >> 1; }
+int64_t Half(int32_t size) {
+    return int64_t(size) >> 1;
+}
 
 } // namespace
 
 bool tobj::Overlaps(const tobj& other) const {
     const int64_t left = int64_t(x) - Half(width), right = int64_t(x) + Half(width);
     const int64_t top = int64_t(y) - Half(height), bottom = int64_t(y) + Half(height);
-    const int64_t otherLeft = int64_t(other.x) - Half(other.width), otherRight = int64_t(other.x) + Half(other.width);
+    const int64_t otherLeft = int64_t(other.x) - Half(other.width),
+                  otherRight = int64_t(other.x) + Half(other.width);
     const int64_t otherTop = int64_t(other.y) - Half(other.height);
     const int64_t otherBottom = int64_t(other.y) + Half(other.height);
     return !(right < otherLeft || left > otherRight || bottom < otherTop || top > otherBottom);
 }
 
-tobjlist::tobjlist() { kills_.reserve(kKillReserve); }
+tobjlist::tobjlist() {
+    kills_.reserve(kKillReserve);
+}
 
 tobjlist::~tobjlist() {
     kills_.clear();

@@ -151,11 +151,13 @@ private:
                                                "input read level script", args.Number(6), args.Number(7)),
                   popup);
         } else if (kind == "conditionwarp") {
-            Place(std::make_unique<tConditionWarpField>(IdConditionWarp, uint16_t(args.Number(9)), RectFrom(args, 2),
-                                                        args[1], "", args.Number(6), args.Number(7), args[8]),
+            Place(std::make_unique<tConditionWarpField>(IdConditionWarp, uint16_t(args.Number(9)),
+                                                        RectFrom(args, 2), args[1], "", args.Number(6),
+                                                        args.Number(7), args[8]),
                   popup);
         } else if (kind == "talk") {
-            Place(std::make_unique<tConditionTalk>(RectFrom(args, 1), args[5], args[6], args[8], args.Number(7)),
+            Place(std::make_unique<tConditionTalk>(RectFrom(args, 1), args[5], args[6], args[8],
+                                                   args.Number(7)),
                   popup);
         } else if (kind == "person") {
             Place(std::make_unique<tPerson>(game_, IdPerson, args.Number(2), args.Number(3), args[4], args[1],
@@ -183,20 +185,21 @@ private:
             std::unique_ptr<tWarpField> warp;
             switch (action.layout) {
             case WarpLayout::Transition:
-                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(9)), RectFrom(args, 2), args[1],
-                                                    " input read level script", args.Number(6), args.Number(7));
+                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(9)), RectFrom(args, 2),
+                                                    args[1], " input read level script", args.Number(6),
+                                                    args.Number(7));
                 break;
             case WarpLayout::Text:
-                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(9)), RectFrom(args, 2), args[1],
-                                                    args[8], args.Number(6), args.Number(7));
+                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(9)), RectFrom(args, 2),
+                                                    args[1], args[8], args.Number(6), args.Number(7));
                 break;
             case WarpLayout::UseItem:
-                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(9)), RectFrom(args, 1), args[7],
-                                                    " ", args.Number(5), args.Number(6));
+                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(9)), RectFrom(args, 1),
+                                                    args[7], " ", args.Number(5), args.Number(6));
                 break;
             case WarpLayout::OpenWith:
-                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(7)), RectFrom(args, 1), args[7],
-                                                    " ", args.Number(5), args.Number(6));
+                warp = std::make_unique<tWarpField>(action.id, uint16_t(args.Number(7)), RectFrom(args, 1),
+                                                    args[7], " ", args.Number(5), args.Number(6));
                 break;
             }
             Place(std::move(warp), false);
@@ -210,7 +213,7 @@ private:
 
     void DisplayBook(const std::string& line) {
         const ScriptArgs args = script::Tokenize(line);
-        const std::array<int32_t, 6> values{args.Number(2), args.Number(3), args.Number(4, 1),
+        const std::array<int32_t, 6> values{args.Number(2),    args.Number(3),    args.Number(4, 1),
                                             args.Number(5, 1), args.Number(6, 1), args.Number(7, 1)};
         Services().DisplayBook(game_, args[0], args.Number(1, 1), values);
     }
@@ -277,7 +280,9 @@ private:
     }
 
     void PlayWav(const std::string& line) { game_.PlaySound(script::Tokenize(line)[0] + ".wav", 0); }
-    void GiveCash(const std::string& line) { Services().GiveCash(game_, script::Tokenize(line).Number(0, 1)); }
+    void GiveCash(const std::string& line) {
+        Services().GiveCash(game_, script::Tokenize(line).Number(0, 1));
+    }
 
     void KillObj(const std::string& line) {
         const int32_t id = script::Tokenize(line).Number(0);
@@ -440,16 +445,24 @@ int32_t ScriptArgs::Number(int i, int32_t fallback) const {
     return ParseNumber((*this)[i], value) ? value : fallback;
 }
 
-void ScriptServices::AddHealth(Game&, int32_t n) { Logf("script: addhealth %d (nothing receives it yet)", int(n)); }
-void ScriptServices::AddExp(Game&, int32_t n) { Logf("script: addexp %d (nothing receives it yet)", int(n)); }
-void ScriptServices::GiveCash(Game&, int32_t n) { Logf("script: givecash %d (nothing receives it yet)", int(n)); }
+void ScriptServices::AddHealth(Game&, int32_t n) {
+    Logf("script: addhealth %d (nothing receives it yet)", int(n));
+}
+void ScriptServices::AddExp(Game&, int32_t n) {
+    Logf("script: addexp %d (nothing receives it yet)", int(n));
+}
+void ScriptServices::GiveCash(Game&, int32_t n) {
+    Logf("script: givecash %d (nothing receives it yet)", int(n));
+}
 void ScriptServices::InTown(Game&, bool inTown) {
     Logf("script: intown %s (nothing receives it yet)", inTown ? "true" : "false");
 }
 void ScriptServices::GiveItem(Game&, const std::string& name, int32_t count) {
     Logf("script: giveitem %s %d (no inventory yet)", name.c_str(), int(count));
 }
-void ScriptServices::LoseItem(Game&, int32_t entry) { Logf("script: loseitem %d (no inventory yet)", int(entry)); }
+void ScriptServices::LoseItem(Game&, int32_t entry) {
+    Logf("script: loseitem %d (no inventory yet)", int(entry));
+}
 bool ScriptServices::HasItems(Game&, const std::vector<int32_t>& itemNumbers) {
     Logf("script: ifhaveitem with %zu items (no inventory yet: not held)", itemNumbers.size());
     return false;
@@ -476,10 +489,13 @@ std::unique_ptr<tobj> ScriptServices::CreateBoss(Game&) {
 void ScriptServices::DisplayTypeText(Game&, const std::string& text) {
     Logf("script: displaytypetext \"%s\" (no text display yet)", text.c_str());
 }
-void ScriptServices::DisplayBook(Game&, const std::string& name, int32_t page, const std::array<int32_t, 6>&) {
+void ScriptServices::DisplayBook(Game&, const std::string& name, int32_t page,
+                                 const std::array<int32_t, 6>&) {
     Logf("script: displaybook %s page %d (no book display yet)", name.c_str(), int(page));
 }
-void ScriptServices::ExecuteBuySell(Game&) { Log("script: executebuysell (no shop yet)"); }
+void ScriptServices::ExecuteBuySell(Game&) {
+    Log("script: executebuysell (no shop yet)");
+}
 
 // ---- running ----------------------------------------------------------------------------------------------
 

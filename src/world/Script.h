@@ -59,7 +59,8 @@ public:
     virtual std::unique_ptr<tobj> CreateBoss(Game& game);
     // Dialogue, books and the shop.
     virtual void DisplayTypeText(Game& game, const std::string& text);
-    virtual void DisplayBook(Game& game, const std::string& name, int32_t page, const std::array<int32_t, 6>& values);
+    virtual void DisplayBook(Game& game, const std::string& name, int32_t page,
+                             const std::array<int32_t, 6>& values);
     virtual void ExecuteBuySell(Game& game);
 };
 

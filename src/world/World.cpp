@@ -15,7 +15,7 @@ namespace kov {
 namespace {
 
 constexpr int kFirstUndrawnTile = 666; // drawing ignores 0 and numbers from here on
-constexpr int kExtraColumns = 4;      // drawn left of the screen so wide tiles reach into it
+constexpr int kExtraColumns = 4;       // drawn left of the screen so wide tiles reach into it
 constexpr int kExtraRows = 2;
 constexpr int32_t kKeepThreshold = 69; // the hero's keep value: everything below goes with the level
 constexpr int kSlideStride = 72;
@@ -44,7 +44,8 @@ void BlackOutline(TSprite& sprite, int left, int top, int right, int bottom) {
 
 // ---- tlevel ---------------------------------------------------------------------------------------------
 
-tlevel::tlevel(std::span<const uint8_t> mapBytes, const std::string& mapName, std::vector<Decoration>* decorations)
+tlevel::tlevel(std::span<const uint8_t> mapBytes, const std::string& mapName,
+               std::vector<Decoration>* decorations)
     : TMapp(kCellSize, kCellSize, mapBytes, mapName, decorations) {}
 
 void tlevel::drawtile(Game& game, TSprite& dest, int32_t screenX, int32_t screenY, uint16_t t) {
@@ -80,7 +81,9 @@ void tlevel::drawmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest) {
     DrawLayer(game, layer1, dest, false);
 }
 
-void tlevel::overmap(Game& game, int32_t, int32_t, TSprite& dest) { DrawLayer(game, layer3, dest, true); }
+void tlevel::overmap(Game& game, int32_t, int32_t, TSprite& dest) {
+    DrawLayer(game, layer3, dest, true);
+}
 
 void tlevel::middlemap(Game& game, TSprite& dest) {
     if (game.World) game.World->objects.DrawAll(game);
@@ -139,8 +142,8 @@ void tworld::RunScript(const std::string& fileName) {
     RunLevelScript(game_, fileName, levelInfo, variables, objects);
 }
 
-bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t newScriptFlag, tobj* newTraveller,
-                         uint8_t newEffect, int32_t newShiftY) {
+bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t newScriptFlag,
+                         tobj* newTraveller, uint8_t newEffect, int32_t newShiftY) {
     levelChanging = true;
     if (name.empty()) return false;
 

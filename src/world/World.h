@@ -36,7 +36,8 @@ class tlevel : public TMapp {
 public:
     tlevel() = default;
     // Reads the map file bytes (32 x 32 cells); decorations of the map go to decorations.
-    tlevel(std::span<const uint8_t> mapBytes, const std::string& mapName, std::vector<Decoration>* decorations);
+    tlevel(std::span<const uint8_t> mapBytes, const std::string& mapName,
+           std::vector<Decoration>* decorations);
 
     TLevelInfo info;
 

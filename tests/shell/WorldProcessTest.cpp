@@ -45,10 +45,12 @@ writers::TileSource Tile(int number, uint16_t colour, uint8_t transparent = 0) {
 
 class WorldProcess : public ::testing::Test {
 protected:
-    WorldProcess() : dir_(fs::temp_directory_path() / ("kovrant-worldprocess-" + std::to_string(::getpid()))) {
+    WorldProcess()
+        : dir_(fs::temp_directory_path() / ("kovrant-worldprocess-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
         fs::copy(KOVRANT_DATA_DIR, dir_, fs::copy_options::recursive);
-        // A 20 x 10 field: tile 2 at cell (3, 2), a decoration (tile 4) at cell (5, 5), over tile 3 at (0, 0).
+        // A 20 x 10 field: tile 2 at cell (3, 2), a decoration (tile 4) at cell (5, 5), over tile 3 at (0,
+        // 0).
         writers::MapGrid ground{20, 10, std::vector<uint16_t>(200, 1)};
         ground.cells[2 * 20 + 3] = 2;
         writers::MapGrid decorations{20, 10, std::vector<uint16_t>(200, 0)};
@@ -96,7 +98,8 @@ TEST_F(WorldProcess, RenderMapDrawsGroundDecorationsAndOverLayer) {
     EXPECT_EQ(at(0, 0), grey) << "ground through the over tile's transparent pixel";
 
     // A level that does not exist is one clear error.
-    const std::string missing = RunCommand(std::string(KOVRANT_TOOL_BIN) + " render-map nowhere " + out + " --data " + Dir(), code);
+    const std::string missing =
+        RunCommand(std::string(KOVRANT_TOOL_BIN) + " render-map nowhere " + out + " --data " + Dir(), code);
     EXPECT_EQ(code, 1);
     EXPECT_NE(missing.find("nowhere"), std::string::npos) << missing;
 }
@@ -105,18 +108,20 @@ TEST_F(WorldProcess, GameStartsInTheLevelAndDumpsItsState) {
     const std::string dump = (dir_ / "state.json").string();
     const std::string shot = (dir_ / "shot.png").string();
     int code = -1;
-    const std::string output = RunCommand(std::string(KOVRANT_GAME_BIN) + " --headless --no-music --no-sound --data " +
-                                       Dir() + " --level field --at 320 240 --run-ms 600 --dump-state " + dump +
-                                       " --screenshot " + shot + " -- first",
-                                   code);
+    const std::string output =
+        RunCommand(std::string(KOVRANT_GAME_BIN) + " --headless --no-music --no-sound --data " + Dir() +
+                       " --level field --at 320 240 --run-ms 600 --dump-state " + dump + " --screenshot " +
+                       shot + " -- first",
+                   code);
     ASSERT_EQ(code, 0) << output;
     std::ifstream file(dump);
     std::stringstream text;
     text << file.rdbuf();
     const std::string json = text.str();
-    for (const char* part : {"\"mode\":\"PlayMode\"", "\"map\":\"fieldmap\"", "\"tileset\":\"fieldset\"",
-                             "\"cells\":[20,10]", "\"camera\":[0,0]", "\"counter\":42", "\"visited\":true",
-                             "\"param1\":\"first\"", "\"class\":\"tWarpField\"", "\"class\":\"tStaticImage\""})
+    for (const char* part :
+         {"\"mode\":\"PlayMode\"", "\"map\":\"fieldmap\"", "\"tileset\":\"fieldset\"", "\"cells\":[20,10]",
+          "\"camera\":[0,0]", "\"counter\":42", "\"visited\":true", "\"param1\":\"first\"",
+          "\"class\":\"tWarpField\"", "\"class\":\"tStaticImage\""})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;

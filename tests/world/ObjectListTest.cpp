@@ -64,11 +64,9 @@ TEST_F(ObjectList, SortByYIsAscendingAndReversesEqualKeys) {
         std::vector<int> sorted;
     };
     const Case cases[] = {
-        {{30, 10, 20}, {1, 2, 0}},
-        {{5, 5, 5}, {2, 1, 0}},            // equal y: reverse of the previous order
-        {{10, 5, 10, 5}, {3, 1, 2, 0}},    // each group of equals reversed
-        {{-4, 100, -4, 0}, {2, 0, 3, 1}},
-        {{}, {}},
+        {{30, 10, 20}, {1, 2, 0}},        {{5, 5, 5}, {2, 1, 0}}, // equal y: reverse of the previous order
+        {{10, 5, 10, 5}, {3, 1, 2, 0}},                           // each group of equals reversed
+        {{-4, 100, -4, 0}, {2, 0, 3, 1}}, {{}, {}},
     };
     for (const Case& c : cases) {
         tobjlist list;
@@ -105,13 +103,13 @@ TEST(ObjectOverlap, RectanglesWithInclusiveEdgesAndHalvesRoundedDown) {
         bool overlaps;
     };
     const Case cases[] = {
-        {10, 10, 0, 0, 10, 10, 10, 0, true},   // touch at x = 5
+        {10, 10, 0, 0, 10, 10, 10, 0, true}, // touch at x = 5
         {10, 10, 0, 0, 10, 10, 11, 0, false},
-        {10, 10, 0, 0, 10, 10, 0, 10, true},   // touch at y = 5
+        {10, 10, 0, 0, 10, 10, 0, 10, true}, // touch at y = 5
         {10, 10, 0, 0, 10, 10, 0, -11, false},
-        {11, 11, 0, 0, 11, 11, 11, 0, false},  // 11 / 2 rounds down to 5: edges 5 and 6
-        {10, 10, 0, 0, 2, 2, 3, 3, true},      // contained
-        {0, 0, 7, 7, 0, 0, 7, 7, true},        // two points at the same place
+        {11, 11, 0, 0, 11, 11, 11, 0, false}, // 11 / 2 rounds down to 5: edges 5 and 6
+        {10, 10, 0, 0, 2, 2, 3, 3, true},     // contained
+        {0, 0, 7, 7, 0, 0, 7, 7, true},       // two points at the same place
         {0, 0, 7, 7, 0, 0, 8, 7, false},
     };
     for (const Case& c : cases) {
@@ -156,10 +154,10 @@ TEST_F(ObjectList, LevelChangeRemovalsKeepTheHero) {
         object->LevelBound = levelBound;
         return object;
     };
-    add(1, 69, 0);     // the hero
-    add(2, 0, 1);      // a warp from the level script
-    add(3, 0, 0);      // a monster
-    add(4, 70, 1);     // level-bound wins over a high keep value
+    add(1, 69, 0); // the hero
+    add(2, 0, 1);  // a warp from the level script
+    add(3, 0, 0);  // a monster
+    add(4, 70, 1); // level-bound wins over a high keep value
     tobj* marked = add(5, 100, 0);
     list_.RemoveLevelBound();
     EXPECT_EQ(Names(list_), (std::vector<int>{1, 3, 5}));

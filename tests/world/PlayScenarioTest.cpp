@@ -111,12 +111,11 @@ TEST_F(PlayScenario, StateDumpDescribesTheLevelObjectsAndVariables) {
     Start("", options);
     RunUntil(300);
     const std::string dump = StateDumpJson(game());
-    for (const char* part : {"\"mode\":\"PlayMode\"", "\"map\":\"townmap\"", "\"tileset\":\"set1\"",
-                             "\"right\":\"cave\"", "\"cells\":[40,30]", "\"pixels\":[1280,960]",
-                             "\"camera\":[0,0]", "\"view\":[0,0]",
-                             "{\"class\":\"tWarpField\",\"id\":11,\"x\":16,\"y\":16,\"keep\":0,\"levelBound\":true}",
-                             "\"class\":\"tConditionTalk\"", "\"started\":true", "\"coins\":3",
-                             "\"name\":\"Kovrant\""})
+    for (const char* part :
+         {"\"mode\":\"PlayMode\"", "\"map\":\"townmap\"", "\"tileset\":\"set1\"", "\"right\":\"cave\"",
+          "\"cells\":[40,30]", "\"pixels\":[1280,960]", "\"camera\":[0,0]", "\"view\":[0,0]",
+          "{\"class\":\"tWarpField\",\"id\":11,\"x\":16,\"y\":16,\"keep\":0,\"levelBound\":true}",
+          "\"class\":\"tConditionTalk\"", "\"started\":true", "\"coins\":3", "\"name\":\"Kovrant\""})
         EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
 }
 

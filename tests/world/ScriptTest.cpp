@@ -1,7 +1,7 @@
 // The level script language: lines, blocks, conditions, arguments, header keys, commands.
+#include "world/Script.h"
 #include "resources/SoundList.h"
 #include "world/MapObjects.h"
-#include "world/Script.h"
 #include "world/World.h"
 #include "world/WorldFixture.h"
 
@@ -44,7 +44,8 @@ public:
         return item;
     }
     std::unique_ptr<tobj> CreateMonster(Game&, const ScriptArgs& args, bool person, bool popup) override {
-        calls.push_back(std::string(popup ? "monsterpopup " : "monster ") + args[1] + (person ? " person" : ""));
+        calls.push_back(std::string(popup ? "monsterpopup " : "monster ") + args[1] +
+                        (person ? " person" : ""));
         if (args[1] != "rat") return nullptr;
         auto monster = std::make_unique<tobj>();
         monster->id = 3;
@@ -71,7 +72,9 @@ protected:
         game_->game().Services = std::move(services);
     }
 
-    void Run(const std::string& text) { RunLevelScriptText(game(), text, "test.lvl", info_, variables_, objects_); }
+    void Run(const std::string& text) {
+        RunLevelScriptText(game(), text, "test.lvl", info_, variables_, objects_);
+    }
     Game& game() { return game_->game(); }
     const VarNode* Var(const std::string& name) const { return variables_.Find(name); }
     int32_t Int(const std::string& name) const {
@@ -94,15 +97,15 @@ TEST_F(Script, LinesAreCleanedAndKeywordsAreCaseSensitive) {
     };
     const Case cases[] = {
         {"flag = false\nif(flag = true)\nhit = 1\nendif\n", -999},
-        {"flag = false\nIf(flag = true)\nhit = 1\nendif\n", 1},      // not a block in capitals
-        {"flag = false\nif (flag = true)\nhit = 1\nendif\n", -999},  // "if " works too
-        {"flag = false\nif flag = true\nhit = 1\nendif\n", -999},    // no parentheses
-        {"flag = false\niff(flag = true)\nhit = 1\n", 1},            // keyword must end at space or "("
-        {"hit = 2 ; hit = 3\n", 2},                                   // comment after ";"
-        {"  \t hit = 4 \r\n", 4},                                     // trimmed
+        {"flag = false\nIf(flag = true)\nhit = 1\nendif\n", 1},     // not a block in capitals
+        {"flag = false\nif (flag = true)\nhit = 1\nendif\n", -999}, // "if " works too
+        {"flag = false\nif flag = true\nhit = 1\nendif\n", -999},   // no parentheses
+        {"flag = false\niff(flag = true)\nhit = 1\n", 1},           // keyword must end at space or "("
+        {"hit = 2 ; hit = 3\n", 2},                                 // comment after ";"
+        {"  \t hit = 4 \r\n", 4},                                   // trimmed
         {"; hit = 5\n", -999},
         {"flag = true\nif(flag = true)\nhit = 6\nendif\n", 6},
-        {"flag = false\nif(flag = true)\nhit = 7\n", -999},           // no endif: skips to the end
+        {"flag = false\nif(flag = true)\nhit = 7\n", -999}, // no endif: skips to the end
     };
     for (const Case& c : cases) {
         variables_.Clear();
@@ -139,12 +142,12 @@ TEST_F(Script, ConditionsNeedTheSameKindAndValue) {
         bool holds;
     };
     const Case cases[] = {
-        {"n = 1", true},      {"n = 2", false},     {"n = \"1\"", false}, {"n = true", false},
-        {"t = true", true},   {"t = false", false}, {"t = 1", false},     {"s = \"1\"", true},
-        {"s = 1", false},     {"x = 1", false},     {"n = s", false},     {"n = n", true},
-        {"= 1", false},       {"", false},
+        {"n = 1", true},      {"n = 2", false}, {"n = \"1\"", false}, {"n = true", false}, {"t = true", true},
+        {"t = false", false}, {"t = 1", false}, {"s = \"1\"", true},  {"s = 1", false},    {"x = 1", false},
+        {"n = s", false},     {"n = n", true},  {"= 1", false},       {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(script::ConditionHolds(c.condition, variables_), c.holds) << c.condition;
+    for (const Case& c : cases)
+        EXPECT_EQ(script::ConditionHolds(c.condition, variables_), c.holds) << c.condition;
 }
 
 TEST(ScriptTokenizer, ArgumentsAreSplitTrimmedAndLowerCased) {
@@ -157,8 +160,8 @@ TEST(ScriptTokenizer, ArgumentsAreSplitTrimmedAndLowerCased) {
         {"displaybook(\"Old, Red Book\", 3)", {"old, red book", "3"}},
         {"createobj(talk, 1, 2, \"a, b\", c)", {"talk", "1", "2", "a, b", "c"}},
         {"playwav(\"Door\")", {"door"}},
-        {"killobj 11", {"11"}},                    // keyword and a space
-        {"killobj(11) trailing", {"11"}},          // anything from ")" on is dropped
+        {"killobj 11", {"11"}},           // keyword and a space
+        {"killobj(11) trailing", {"11"}}, // anything from ")" on is dropped
         {"inc( Counter )", {"counter"}},
         {"givecash()", {""}},
         {"x(a,,b)", {"a", "", "b"}},
@@ -204,7 +207,8 @@ TEST_F(Script, HeaderKeysFillTheLevelInfoAndSetVariables) {
 
 TEST_F(Script, CatalogueKeysLoadOnlyOnChange) {
     Run("itemlist = shop1\nitemlist = shop1\nmonsterlist = cave\nmonsterlist = cave\nmonsterlist = woods\n");
-    EXPECT_EQ(services_->calls, (std::vector<std::string>{"itemlist shop1", "monsterlist cave", "monsterlist woods"}));
+    EXPECT_EQ(services_->calls,
+              (std::vector<std::string>{"itemlist shop1", "monsterlist cave", "monsterlist woods"}));
     // A level change with the script flag always loads the whole catalogue.
     services_->calls.clear();
     info_.scriptFlag = 1;
@@ -309,7 +313,7 @@ TEST_F(Script, CreateObjKindsAreQueuedAndLevelBound) {
     EXPECT_EQ(made[4]->x, 64);
     EXPECT_EQ(made[5]->id, 3) << "the monster";
     EXPECT_EQ(services_->calls, (std::vector<std::string>{"item sword", "item rat", "monster rat person",
-                                                           "item ghost", "monster ghost"}));
+                                                          "item ghost", "monster ghost"}));
 }
 
 TEST_F(Script, WarpActionsMakeFieldsWithTheirIds) {
@@ -321,9 +325,12 @@ TEST_F(Script, WarpActionsMakeFieldsWithTheirIds) {
         int32_t number, arrivalX, left;
     };
     const Case cases[] = {
-        {"createwarp(transition, lvl, 0, 0, 10, 10, 5, 6, x, 4)", 11, "lvl", " input read level script", 4, 5, 0},
-        {"createwarp(transitional, lvl, 0, 0, 10, 10, 5, 6, x, 4)", 11, "lvl", " input read level script", 4, 5, 0},
-        {"createwarp(teleport, lvl, 0, 0, 10, 10, 5, 6, x, 4)", 99, "lvl", " input read level script", 4, 5, 0},
+        {"createwarp(transition, lvl, 0, 0, 10, 10, 5, 6, x, 4)", 11, "lvl", " input read level script", 4, 5,
+         0},
+        {"createwarp(transitional, lvl, 0, 0, 10, 10, 5, 6, x, 4)", 11, "lvl", " input read level script", 4,
+         5, 0},
+        {"createwarp(teleport, lvl, 0, 0, 10, 10, 5, 6, x, 4)", 99, "lvl", " input read level script", 4, 5,
+         0},
         {"createwarp(hurt, ouch, 0, 0, 10, 10, 5, 6, scr, 4)", 101, "ouch", "scr", 4, 5, 0},
         {"createwarp(readlevel, t, 0, 0, 10, 10, 5, 6, scr, 4)", 102, "t", "scr", 4, 5, 0},
         {"createwarp(heal, t, 0, 0, 10, 10, 5, 6, scr, 4)", 103, "t", "scr", 4, 5, 0},
@@ -357,11 +364,12 @@ TEST_F(Script, ServiceCommandsReachTheSeamWithTheirArguments) {
         "giveitem(Potion, 3)\nloseitem(2)\ndisplaytypetext(Hello, World)\ndisplaybook(tome)\n"
         "displaybook(tome, 4, 7, 8)\ncreatetalk(anything)\nexecutebuysell()\n"
         "monsterpopup(foe, rat, 1, 2)\nitempopup(loot, sword, 3, 4)\ncreateboss()\n");
-    EXPECT_EQ(services_->calls,
-              (std::vector<std::string>{"addhealth 5", "addexp 12", "givecash 1", "givecash 30", "intown true",
-                                        "intown false", "giveitem potion 3", "loseitem 2", "typetext Hello, World",
-                                        "book tome 1 0 0 1 1 1 1", "book tome 4 7 8 1 1 1 1", "shop",
-                                        "itempopup rat", "monsterpopup rat", "itempopup sword"}));
+    EXPECT_EQ(
+        services_->calls,
+        (std::vector<std::string>{"addhealth 5", "addexp 12", "givecash 1", "givecash 30", "intown true",
+                                  "intown false", "giveitem potion 3", "loseitem 2", "typetext Hello, World",
+                                  "book tome 1 0 0 1 1 1 1", "book tome 4 7 8 1 1 1 1", "shop",
+                                  "itempopup rat", "monsterpopup rat", "itempopup sword"}));
     // Popups are in the list at once.
     EXPECT_EQ(objects_.Count(), 2u);
     EXPECT_EQ(objects_.PendingCount(), 0u);

@@ -16,16 +16,18 @@ namespace {
 
 std::string NewTempDir(const char* what) {
     static std::atomic<int> counter{0};
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kovrant-" + std::string(what) + "-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(counter++));
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("kovrant-" + std::string(what) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
     return dir.string();
 }
 
 } // namespace
 
-uint16_t TileColour(int tile) { return uint16_t(0x8410 + 0x0841 * (tile % 15 + 1)); }
+uint16_t TileColour(int tile) {
+    return uint16_t(0x8410 + 0x0841 * (tile % 15 + 1));
+}
 
 writers::TileSource SolidTile(int number) {
     writers::TileSource tile;
@@ -49,7 +51,9 @@ void WorldData::Entry(const std::string& name, const std::string& text) {
     entries_[name] = std::vector<uint8_t>(text.begin(), text.end());
 }
 
-void WorldData::Entry(const std::string& name, const std::vector<uint8_t>& bytes) { entries_[name] = bytes; }
+void WorldData::Entry(const std::string& name, const std::vector<uint8_t>& bytes) {
+    entries_[name] = bytes;
+}
 
 void WorldData::TileSet(const std::string& name, const std::vector<writers::TileSource>& tiles) {
     writers::WriteFileBytes(dir_ + "/" + name + ".Tiles", writers::WriteTileSet(tiles));

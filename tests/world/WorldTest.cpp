@@ -1,8 +1,8 @@
 // The world: start-up, level changes with their hand-over and transitions, tile sets, layered drawing.
+#include "world/World.h"
 #include "render/Blit.h"
 #include "resources/MusicPlayer.h"
 #include "world/MapObjects.h"
-#include "world/World.h"
 #include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -172,8 +172,8 @@ TEST_F(World, TransitionEffectsPresentTheirFrames) {
         uint8_t effect;
         uint64_t frames; // after the black frame that leaves the old level
     };
-    const Case cases[] = {{EffectNone, 1},           {EffectSlideFromLeft, 9}, {EffectSlideFromRight, 9},
-                          {EffectSlideFromTop, 7},   {EffectSlideFromBottom, 7}, {EffectFade, 12}};
+    const Case cases[] = {{EffectNone, 1},         {EffectSlideFromLeft, 9},   {EffectSlideFromRight, 9},
+                          {EffectSlideFromTop, 7}, {EffectSlideFromBottom, 7}, {EffectFade, 12}};
     for (const Case& c : cases) {
         Start();
         Go("town");
@@ -235,8 +235,8 @@ TEST_F(World, GroundAndOverLayersDrawAroundTheCamera) {
         uint16_t colour;
     };
     const Case cases[] = {
-        {0, 0, test::TileColour(1)},   {0, 32, test::TileColour(2)},  {0, 63, test::TileColour(2)},
-        {16, 15, test::TileColour(1)}, {16, 16, test::TileColour(2)}, {16, 47, test::TileColour(2)},
+        {0, 0, test::TileColour(1)},   {0, 32, test::TileColour(2)},    {0, 63, test::TileColour(2)},
+        {16, 15, test::TileColour(1)}, {16, 16, test::TileColour(2)},   {16, 47, test::TileColour(2)},
         {16, 48, test::TileColour(5)}, {320, 639, test::TileColour(1)},
     };
     for (const Case& c : cases) {

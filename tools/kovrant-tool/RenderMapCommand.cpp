@@ -58,7 +58,8 @@ int RenderMap(const std::vector<std::string>& args) {
     if (!world.ChangeLevel(levelName, 0, 0, nullptr, EffectNone, 0))
         return Fail(levelName + ".lvl: missing, or its header names no map");
     const int width = world.pending->pixelWidth, height = world.pending->pixelHeight;
-    if (width <= 0 || height <= 0) return Fail(log.Reason(world.levelInfo.map + ".map", "the map has no cells"));
+    if (width <= 0 || height <= 0)
+        return Fail(log.Reason(world.levelInfo.map + ".map", "the map has no cells"));
     CreateSprite(game.BackSprite, width, height, true);
     if (game.BackSprite.Empty()) return Fail(levelName + ": the level is too large to render as one picture");
 
@@ -76,7 +77,8 @@ int RenderMap(const std::vector<std::string>& args) {
 }
 
 KOVRANT_TOOL_COMMAND("render-map", "LEVEL OUT.png [--data DIR]",
-                     "render a whole level (ground, decorations, over layer) from its header script", RenderMap);
+                     "render a whole level (ground, decorations, over layer) from its header script",
+                     RenderMap);
 
 } // namespace
 } // namespace kov::tool
