@@ -197,11 +197,12 @@ void tworld::Update() {
     if (!pending) return;
     TSprite& back = game_.BackSprite;
 
-    // 1. Leave the old level on a black frame.
+    // 1. Keep the old level's last picture for the transition, then leave it on a black frame.
+    // (Taking the picture after the black fill would make every slide and fade start from black.)
     if (current) {
+        DrawSprite(game_.ScreenCopyA, 0, 0, back, false, BlitOpaque);
         FillSprite(back, 0);
         game_.PresentFrame();
-        DrawSprite(game_.ScreenCopyA, 0, 0, back, false, BlitOpaque);
         current.reset();
     }
     // 2. Install the new one.

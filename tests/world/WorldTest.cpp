@@ -183,6 +183,17 @@ TEST_F(World, TransitionEffectsPresentTheirFrames) {
     }
 }
 
+TEST_F(World, TransitionsStartFromTheOldLevelsPicture) {
+    Start();
+    Go("town");
+    // The last frame drawn on the old level.
+    world().current->drawmap(game(), game().ViewX, game().ViewY, game().BackSprite);
+    ASSERT_EQ(game_->Pixel(100, 100), test::TileColour(1));
+    Go("cave", EffectSlideFromLeft);
+    EXPECT_EQ(game().ScreenCopyA.Surface->At(100, 100), test::TileColour(1))
+        << "the old picture is the old level, not the black frame that follows it";
+}
+
 TEST_F(World, FirstLevelHasNoLeavingFrame) {
     Start();
     const uint64_t before = game_->Frames();
