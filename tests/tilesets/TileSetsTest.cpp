@@ -143,10 +143,13 @@ TEST_F(TileSets, ReferencedTilesExistAndAnimationFramesDiffer) {
                 ASSERT_EQ(frame.Loaded, 1) << "frame " << i;
                 EXPECT_EQ(frame.FrameCount, tile.FrameCount);
                 EXPECT_EQ(frame.Shape, tile.Shape);
-                EXPECT_NE(frame.image.Surface->pixels, tile.image.Surface->pixels) << "frame " << i << " looks the same";
+                EXPECT_NE(frame.image.Surface->pixels, tile.image.Surface->pixels)
+                    << "frame " << i << " looks the same";
             }
-            for (int i = 0; i < tile.OpenCount; ++i) EXPECT_EQ(table.tiles[tile.OpenTiles[size_t(i)]].Loaded, 1);
-            for (int i = 0; i < tile.UseCount; ++i) EXPECT_EQ(table.tiles[tile.UseTiles[size_t(i)]].Loaded, 1);
+            for (int i = 0; i < tile.OpenCount; ++i)
+                EXPECT_EQ(table.tiles[tile.OpenTiles[size_t(i)]].Loaded, 1);
+            for (int i = 0; i < tile.UseCount; ++i)
+                EXPECT_EQ(table.tiles[tile.UseTiles[size_t(i)]].Loaded, 1);
         }
     }
 }
@@ -161,8 +164,8 @@ struct Needs {
 
 TEST_F(TileSets, EachSetHasWhatItsWorldNeeds) {
     const Needs table[] = {
-        {"town", true, false, true, false},   {"country", true, true, false, false},
-        {"forest", true, true, false, false}, {"cave", false, false, true, true},
+        {"town", true, false, true, false},    {"country", true, true, false, false},
+        {"forest", true, true, false, false},  {"cave", false, false, true, true},
         {"castle", false, false, true, false},
     };
     for (const Needs& needs : table) {
@@ -189,10 +192,12 @@ TEST_F(TileSets, EachSetHasWhatItsWorldNeeds) {
                 EXPECT_EQ(t.UseFlag, 0);
                 ASSERT_GE(t.UseCount, 2);
                 EXPECT_EQ(tiles.tiles[t.UseTiles[0]].Shape, 1) << "the ground left behind must be walkable";
-                EXPECT_GT(TransparentPixels(tiles.tiles[t.UseTiles[1]]), 0) << "the held picture needs no ground";
+                EXPECT_GT(TransparentPixels(tiles.tiles[t.UseTiles[1]]), 0)
+                    << "the held picture needs no ground";
             }
         }
-        for (int shape = 0; shape <= 9; ++shape) EXPECT_TRUE(shapes.count(shape)) << "no tile of shape " << shape;
+        for (int shape = 0; shape <= 9; ++shape)
+            EXPECT_TRUE(shapes.count(shape)) << "no tile of shape " << shape;
         EXPECT_TRUE(level2);
         EXPECT_TRUE(shotPass);
         EXPECT_TRUE(over);
@@ -252,7 +257,8 @@ TEST_F(TileSets, ShoreImagesFollowTheirCollisionShapes) {
     auto deep = [](int shape, int px, int py, bool solid) {
         for (int dy = -5; dy <= 5; ++dy)
             for (int dx = -5; dx <= 5; ++dx)
-                if (!ShapeOpen(shape, std::clamp(px + dx, 0, 31), std::clamp(py + dy, 0, 31)) != solid) return false;
+                if (!ShapeOpen(shape, std::clamp(px + dx, 0, 31), std::clamp(py + dy, 0, 31)) != solid)
+                    return false;
         return true;
     };
     int checked = 0;
@@ -312,21 +318,24 @@ TEST(TileSetSource, MistakesNameTheFileLineAndProblem) {
         }
     }
     // A recipe naming an unknown painter fails when the tile is painted, naming the tile.
-    tiles::TileSetSource source = tiles::ParseTileSetSource("set a\n\ntile g 1 : grass; unicorn\n", "x.tileset");
+    tiles::TileSetSource source =
+        tiles::ParseTileSetSource("set a\n\ntile g 1 : grass; unicorn\n", "x.tileset");
     try {
         tiles::BuildTileSet(source);
         ADD_FAILURE() << "painted an unknown painter";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("x.tileset:3: tile g: unknown painter \"unicorn\""), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("x.tileset:3: tile g: unknown painter \"unicorn\""),
+                  std::string::npos)
             << error.what();
     }
 }
 
 TEST(TileSetSource, FamiliesAndAnimationsExpandIntoNamedNumberedTiles) {
-    tiles::TileSetSource source = tiles::ParseTileSetSource(
-        "set a\nanim w 10 frames=3 shape=0 shotpass : water $p\nedges s 20 over=water solid frames=2 : grass\n"
-        "tile b 60 mark uses=w_2,w_3 : grass\n",
-        "x.tileset");
+    tiles::TileSetSource source =
+        tiles::ParseTileSetSource("set a\nanim w 10 frames=3 shape=0 shotpass : water $p\nedges s 20 "
+                                  "over=water solid frames=2 : grass\n"
+                                  "tile b 60 mark uses=w_2,w_3 : grass\n",
+                                  "x.tileset");
     ASSERT_EQ(source.tiles.size(), 3u + 32u + 1u);
     EXPECT_EQ(source.tiles[0].name, "w");
     EXPECT_EQ(source.tiles[2].name, "w_3");
@@ -362,10 +371,14 @@ TEST_F(TileSets, ScenesUseOnlyExistingTiles) {
         std::vector<std::string>* rows = nullptr;
         for (std::string line; std::getline(in, line);) {
             if (line.empty() || line[0] == '#') continue;
-            if (line.rfind("set ", 0) == 0) set = line.substr(4);
-            else if (line == "ground") rows = &ground;
-            else if (line == "over") rows = &over;
-            else if (rows) rows->push_back(line);
+            if (line.rfind("set ", 0) == 0)
+                set = line.substr(4);
+            else if (line == "ground")
+                rows = &ground;
+            else if (line == "over")
+                rows = &over;
+            else if (rows)
+                rows->push_back(line);
         }
         for (const auto* grid : {&ground, &over})
             for (const std::string& row : *grid) {
@@ -376,7 +389,8 @@ TEST_F(TileSets, ScenesUseOnlyExistingTiles) {
                     }
             }
         if (preview && *preview) {
-            std::string text = art::ReadTextFile(fs::path(KOVRANT_CONTENT_DIR) / "tilesets" / (set + ".tileset"));
+            std::string text =
+                art::ReadTextFile(fs::path(KOVRANT_CONTENT_DIR) / "tilesets" / (set + ".tileset"));
             tiles::BuiltTileSet built = tiles::BuildTileSet(tiles::ParseTileSetSource(text, set));
             writers::Image16 scene = tiles::TileScene(built, ground, over, 2);
             writers::Image16 sheet = tiles::TileSheet(built);

@@ -54,7 +54,8 @@ float TileFractal(float x, float y, int cells, int octaves, uint32_t seed) {
 }
 
 TileCanvas::TileCanvas(int width, int height)
-    : width_(width), height_(height), rgb_(size_t(width) * size_t(height)), alpha_(size_t(width) * size_t(height)) {}
+    : width_(width), height_(height), rgb_(size_t(width) * size_t(height)),
+      alpha_(size_t(width) * size_t(height)) {}
 
 void TileCanvas::Put(int x, int y, Rgb c, float a) {
     if (!Inside(x, y) || a <= 0) return;

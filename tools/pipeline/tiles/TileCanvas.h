@@ -45,7 +45,8 @@ public:
 
     // Draws `layer` on top: its shadow (offset dx, dy, darkening covered pixels of this canvas by k)
     // first, then a one-pixel outline of the given colour, then the layer itself.
-    void Stamp(const TileCanvas& layer, int shadowDx, int shadowDy, float shadowK, bool outline, Rgb outlineColor);
+    void Stamp(const TileCanvas& layer, int shadowDx, int shadowDy, float shadowK, bool outline,
+               Rgb outlineColor);
 
     // 5-6-5 words with a 4x4 ordered dither; coverage below one half becomes the transparent word 0 and a
     // covered pixel that would come out as 0 is nudged to the darkest visible colour.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 
 namespace kov::tiles {
 namespace {
@@ -211,9 +211,12 @@ Rgb Water(int x, int y, const MaterialContext& m) {
     float w = std::sin(kTau * float(x + 2 * y) / 32 + p + n * 2) +
               0.7f * std::sin(kTau * float(2 * x - y) / 32 - p + n * 3);
     Rgb c = art::Ramp({m.c("water_dark"), m.c("water"), m.c("water_light")}, 0.25f + n * 0.5f);
-    if (w > 1.3f) c = m.c("water_light");
-    else if (w > 1.0f) c = art::Mix(c, m.c("water_light"), 0.5f);
-    else if (w < -1.35f) c = m.c("water_dark");
+    if (w > 1.3f)
+        c = m.c("water_light");
+    else if (w > 1.0f)
+        c = art::Mix(c, m.c("water_light"), 0.5f);
+    else if (w < -1.35f)
+        c = m.c("water_dark");
     if (TileHash(x, y, m.seed + uint32_t(m.phase) * 31) > 0.992f) c = m.c("foam");
     return c;
 }
@@ -229,7 +232,8 @@ Rgb Lava(int x, int y, const MaterialContext& m) {
 }
 
 Rgb Carpet(int x, int y, const MaterialContext& m) {
-    Rgb c = art::Mix(m.c("carpet_dark"), m.c("carpet"), 0.6f + TileNoise(float(x), float(y), 8, m.seed) * 0.4f);
+    Rgb c =
+        art::Mix(m.c("carpet_dark"), m.c("carpet"), 0.6f + TileNoise(float(x), float(y), 8, m.seed) * 0.4f);
     if (((x + y) & 1) == 0) c = Lit(c, 0.94f);
     // A small repeating diamond.
     int u = std::abs(((x + 8) & 15) - 8), v = std::abs(((y + 8) & 15) - 8);
@@ -284,7 +288,8 @@ Rim WaterRim(const MaterialContext& m) {
 }
 Rim LavaRim(const MaterialContext& m) {
     Rgb glow = m.c("lava_light"), crust = m.c("crust");
-    return {1.2f, 3, [glow](Rgb o, int d, bool, bool) { return d <= 2 ? art::Mix(o, glow, d == 1 ? 0.8f : 0.4f) : o; },
+    return {1.2f, 3,
+            [glow](Rgb o, int d, bool, bool) { return d <= 2 ? art::Mix(o, glow, d == 1 ? 0.8f : 0.4f) : o; },
             [crust](Rgb u, int d, bool) { return d <= 2 ? art::Mix(u, crust, d == 1 ? 0.9f : 0.5f) : u; }};
 }
 // Raised masses (cliffs, walls): a lit rim on top, a dark lip at the foot and a shadow on the ground.
@@ -295,16 +300,22 @@ Rim WallRim(const MaterialContext&) {
                 if (north) return d == 1 ? Lit(o, 1.35f) : d == 2 ? Lit(o, 1.15f) : o;
                 return d == 1 ? Lit(o, 0.7f) : o;
             },
-            [](Rgb u, int d, bool below) { return below ? Lit(u, d == 1 ? 0.5f : 0.68f) : Lit(u, d == 1 ? 0.8f : 1); }};
+            [](Rgb u, int d, bool below) {
+                return below ? Lit(u, d == 1 ? 0.5f : 0.68f) : Lit(u, d == 1 ? 0.8f : 1);
+            }};
 }
 Rim CarpetRim(const MaterialContext& m) {
     Rgb trim = m.c("carpet_trim");
-    return {0, 3, [trim](Rgb o, int d, bool, bool) { return d == 2 ? trim : d == 1 ? Lit(o, 0.7f) : o; },
+    return {0, 3, [trim](Rgb o, int d, bool, bool) { return d == 2   ? trim
+                                                            : d == 1 ? Lit(o, 0.7f)
+                                                                     : o; },
             [](Rgb u, int d, bool) { return d == 1 ? Lit(u, 0.8f) : u; }};
 }
 Rim RugRim(const MaterialContext& m) {
     Rgb trim = m.c("rug_trim");
-    return {0, 3, [trim](Rgb o, int d, bool, bool) { return d == 2 ? trim : d == 1 ? Lit(o, 0.7f) : o; },
+    return {0, 3, [trim](Rgb o, int d, bool, bool) { return d == 2   ? trim
+                                                            : d == 1 ? Lit(o, 0.7f)
+                                                                     : o; },
             [](Rgb u, int d, bool) { return d == 1 ? Lit(u, 0.8f) : u; }};
 }
 Rim PitRim(const MaterialContext& m) {
@@ -319,17 +330,28 @@ Rim PitRim(const MaterialContext& m) {
 
 const std::vector<Material>& Materials() {
     static const std::vector<Material> materials = {
-        {"grass", Grass, GrassRim},          {"tallgrass", TallGrass, GrassRim},
-        {"path", Path, SoftRim},             {"sand", Sand, SoftRim},
-        {"forestfloor", ForestFloor, SoftRim}, {"cavefloor", CaveFloor, SoftRim},
-        {"cobble", Cobble, SoftRim},         {"flagstone", Flagstone, SoftRim},
-        {"brick", Brick, WallRim},           {"castlewall", CastleWall, WallRim},
-        {"stonewall", StoneWall, WallRim},   {"planks", Planks, SoftRim},
-        {"boards", Boards, SoftRim},         {"roof", Roof, WallRim},
-        {"plaster", Plaster, WallRim},       {"panel", Panel, WallRim},
-        {"wallcap", WallCap, WallRim},       {"rock", Rock, WallRim},
-        {"water", Water, WaterRim},          {"lava", Lava, LavaRim},
-        {"carpet", Carpet, CarpetRim},       {"rug", Rug, RugRim},
+        {"grass", Grass, GrassRim},
+        {"tallgrass", TallGrass, GrassRim},
+        {"path", Path, SoftRim},
+        {"sand", Sand, SoftRim},
+        {"forestfloor", ForestFloor, SoftRim},
+        {"cavefloor", CaveFloor, SoftRim},
+        {"cobble", Cobble, SoftRim},
+        {"flagstone", Flagstone, SoftRim},
+        {"brick", Brick, WallRim},
+        {"castlewall", CastleWall, WallRim},
+        {"stonewall", StoneWall, WallRim},
+        {"planks", Planks, SoftRim},
+        {"boards", Boards, SoftRim},
+        {"roof", Roof, WallRim},
+        {"plaster", Plaster, WallRim},
+        {"panel", Panel, WallRim},
+        {"wallcap", WallCap, WallRim},
+        {"rock", Rock, WallRim},
+        {"water", Water, WaterRim},
+        {"lava", Lava, LavaRim},
+        {"carpet", Carpet, CarpetRim},
+        {"rug", Rug, RugRim},
         {"pit", Pit, PitRim},
     };
     return materials;
@@ -365,7 +387,8 @@ Rgb Swatch(const Material& material, int x, int y, const MaterialContext& m) {
         const Material* material;
         int phase;
         bool operator<(const Key& o) const {
-            return std::tie(palette, seed, material, phase) < std::tie(o.palette, o.seed, o.material, o.phase);
+            return std::tie(palette, seed, material, phase) <
+                   std::tie(o.palette, o.seed, o.material, o.phase);
         }
     };
     thread_local std::map<Key, std::vector<Rgb>> swatches;
@@ -457,7 +480,8 @@ void Flowers(TileCanvas& canvas, const ObjectContext& o) {
     for (int i = 0; i < 7; ++i) {
         int x = 4 + int(TileHash(i, 1, o.seed) * 24), y = 4 + int(TileHash(i, 2, o.seed) * 24);
         Rgb petal = o.c(names[i % 3]);
-        canvas.Put(x + 1, y + 2, Lit(o.c("grass_dark"), 0.7f)), canvas.Put(x, y + 2, Lit(o.c("grass_dark"), 0.7f));
+        canvas.Put(x + 1, y + 2, Lit(o.c("grass_dark"), 0.7f)),
+            canvas.Put(x, y + 2, Lit(o.c("grass_dark"), 0.7f));
         canvas.Rect(x - 1, y - 1, x + 2, y + 2, petal);
         canvas.Put(x - 1, y - 1, Lit(petal, 1.2f)), canvas.Put(x + 1, y + 1, Lit(petal, 0.75f));
         canvas.Put(x + 1, y - 1, Lit(petal, 0.9f)), canvas.Put(x - 1, y + 1, Lit(petal, 0.9f));
@@ -470,7 +494,8 @@ void Pebbles(TileCanvas& canvas, const ObjectContext& o) {
         float x = 4 + TileHash(i, 3, o.seed) * 24, y = 4 + TileHash(i, 4, o.seed) * 24;
         float r = 1.2f + TileHash(i, 5, o.seed) * 1.3f;
         TileCanvas layer = Layer(canvas);
-        layer.Blob(x, y, r * 1.3f, r, o.c("stone_dark"), o.c("stone"), o.c("stone_light"), o.seed + uint32_t(i), 3);
+        layer.Blob(x, y, r * 1.3f, r, o.c("stone_dark"), o.c("stone"), o.c("stone_light"),
+                   o.seed + uint32_t(i), 3);
         canvas.Stamp(layer, 1, 1, 0.7f, false, {});
     }
 }
@@ -480,7 +505,8 @@ void Bush(TileCanvas& canvas, const ObjectContext& o) {
     Rgb dark = o.c("leaf_dark"), mid = o.c("leaf"), light = o.c("leaf_light");
     layer.Blob(16, 18, 13, 11, dark, mid, light, o.seed + 1);
     const float blobs[][3] = {{9, 14, 6.5f}, {22, 13, 6.5f}, {16, 9, 6.5f}, {10, 21, 6}, {22, 21, 6}};
-    for (const auto& b : blobs) layer.Blob(b[0], b[1], b[2], b[2] * 0.9f, dark, mid, light, o.seed + uint32_t(b[0]));
+    for (const auto& b : blobs)
+        layer.Blob(b[0], b[1], b[2], b[2] * 0.9f, dark, mid, light, o.seed + uint32_t(b[0]));
     if (!HasArg(o.args, "plain"))
         for (int i = 0; i < 4; ++i) {
             int x = 8 + int(TileHash(i, 6, o.seed) * 16), y = 9 + int(TileHash(i, 7, o.seed) * 14);
@@ -496,14 +522,16 @@ void Boulder(TileCanvas& canvas, const ObjectContext& o) {
     layer.Line(18, 12, 21, 18, Lit(o.c("stone_dark"), 0.8f));
     layer.Line(21, 18, 19, 23, Lit(o.c("stone_dark"), 0.8f));
     if (HasArg(o.args, "moss"))
-        for (int i = 0; i < 14; ++i) layer.Put(9 + int(TileHash(i, 8, o.seed) * 14), 9 + int(TileHash(i, 9, o.seed) * 4), o.c("leaf"));
+        for (int i = 0; i < 14; ++i)
+            layer.Put(9 + int(TileHash(i, 8, o.seed) * 14), 9 + int(TileHash(i, 9, o.seed) * 4), o.c("leaf"));
     canvas.Stamp(layer, 1, 3, 0.55f, true, o.c("outline_stone"));
 }
 
 void Stub(TileCanvas& canvas, const ObjectContext& o) { // what is left where a bush stood
     for (int i = 0; i < 7; ++i) {
         int x = 9 + int(TileHash(i, 10, o.seed) * 14), y = 12 + int(TileHash(i, 11, o.seed) * 10);
-        canvas.Line(float(x), float(y), float(x) + (TileHash(i, 12, o.seed) - 0.5f) * 4, float(y) - 3, o.c("wood_dark"));
+        canvas.Line(float(x), float(y), float(x) + (TileHash(i, 12, o.seed) - 0.5f) * 4, float(y) - 3,
+                    o.c("wood_dark"));
     }
     for (int i = 0; i < 6; ++i)
         canvas.Put(6 + int(TileHash(i, 13, o.seed) * 20), 8 + int(TileHash(i, 14, o.seed) * 18), o.c("leaf"));
@@ -512,7 +540,8 @@ void Stub(TileCanvas& canvas, const ObjectContext& o) { // what is left where a 
 void Hole(TileCanvas& canvas, const ObjectContext& o) { // the dent a lifted rock leaves
     canvas.Ellipse(16, 18, 11, 8, Lit(o.c("path_dark"), 0.8f));
     canvas.Ellipse(16, 17.5f, 9.5f, 6.5f, o.c("path_dark"));
-    for (int i = 0; i < 5; ++i) canvas.Put(9 + int(TileHash(i, 15, o.seed) * 14), 14 + int(TileHash(i, 16, o.seed) * 8), o.c("path"));
+    for (int i = 0; i < 5; ++i)
+        canvas.Put(9 + int(TileHash(i, 15, o.seed) * 14), 14 + int(TileHash(i, 16, o.seed) * 8), o.c("path"));
 }
 
 void Stump(TileCanvas& canvas, const ObjectContext& o) {
@@ -529,7 +558,8 @@ void Stump(TileCanvas& canvas, const ObjectContext& o) {
 void Log(TileCanvas& canvas, const ObjectContext& o) {
     TileCanvas layer = Layer(canvas);
     layer.Rect(2, 10, 30, 23, o.c("bark"));
-    for (int x = 3; x < 30; x += 3) layer.Put(x, 12 + (x % 4), o.c("bark_dark")), layer.Put(x + 1, 19 - (x % 3), o.c("bark_dark"));
+    for (int x = 3; x < 30; x += 3)
+        layer.Put(x, 12 + (x % 4), o.c("bark_dark")), layer.Put(x + 1, 19 - (x % 3), o.c("bark_dark"));
     layer.Rect(2, 11, 30, 12, Lit(o.c("bark"), 1.3f));
     layer.Rect(2, 21, 30, 23, o.c("bark_dark"));
     layer.Ellipse(28, 16.5f, 3, 6.5f, o.c("wood_light"));
@@ -542,7 +572,8 @@ void Mushrooms(TileCanvas& canvas, const ObjectContext& o) {
     for (const auto& s : spots) {
         TileCanvas layer = Layer(canvas);
         layer.Rect(s[0] - 1, s[1], s[0] + 2, s[1] + 4, o.c("plaster"));
-        layer.Blob(float(s[0]) + 0.5f, float(s[1]), 3.5f, 2.5f, Lit(o.c("berry"), 0.6f), o.c("berry"), Lit(o.c("berry"), 1.4f), o.seed, 3);
+        layer.Blob(float(s[0]) + 0.5f, float(s[1]), 3.5f, 2.5f, Lit(o.c("berry"), 0.6f), o.c("berry"),
+                   Lit(o.c("berry"), 1.4f), o.seed, 3);
         layer.Put(s[0], s[1] - 1, Hex(0xf0f0e0));
         canvas.Stamp(layer, 1, 1, 0.7f, true, Hex(0x301818));
     }
@@ -591,8 +622,10 @@ void Crown(TileCanvas& canvas, const ObjectContext& o) {
     }
     if (HasArg(o.args, "fruit"))
         for (int i = 0; i < 7; ++i) {
-            int x = int(cx + (TileHash(i, 6, o.seed) - 0.5f) * rx * 1.4f), y = int(cy + (TileHash(i, 7, o.seed) - 0.4f) * ry * 1.3f);
-            if (layer.Alpha(x, y) > 0.5f) layer.Put(x, y, o.c("berry")), layer.Put(x + 1, y, Lit(o.c("berry"), 0.7f));
+            int x = int(cx + (TileHash(i, 6, o.seed) - 0.5f) * rx * 1.4f),
+                y = int(cy + (TileHash(i, 7, o.seed) - 0.4f) * ry * 1.3f);
+            if (layer.Alpha(x, y) > 0.5f)
+                layer.Put(x, y, o.c("berry")), layer.Put(x + 1, y, Lit(o.c("berry"), 0.7f));
         }
     canvas.Stamp(layer, 0, 0, 1, true, o.c("outline_leaf"));
 }
@@ -604,9 +637,13 @@ void Fence(TileCanvas& canvas, const ObjectContext& o) {
     bool post = HasArg(o.args, "post");
     if (!post) {
         if (vertical) {
-            for (int x : {12, 18}) layer.Rect(x, 0, x + 3, 32, wood), layer.Rect(x, 0, x + 1, 32, light), layer.Rect(x + 2, 0, x + 3, 32, dark);
+            for (int x : {12, 18})
+                layer.Rect(x, 0, x + 3, 32, wood), layer.Rect(x, 0, x + 1, 32, light),
+                    layer.Rect(x + 2, 0, x + 3, 32, dark);
         } else {
-            for (int y : {12, 19}) layer.Rect(0, y, 32, y + 3, wood), layer.Rect(0, y, 32, y + 1, light), layer.Rect(0, y + 2, 32, y + 3, dark);
+            for (int y : {12, 19})
+                layer.Rect(0, y, 32, y + 3, wood), layer.Rect(0, y, 32, y + 1, light),
+                    layer.Rect(0, y + 2, 32, y + 3, dark);
         }
     }
     auto drawPost = [&](int x, int y) {
@@ -614,9 +651,12 @@ void Fence(TileCanvas& canvas, const ObjectContext& o) {
         layer.Rect(x, y, x + 6, y + 2, light);
         layer.Rect(x + 4, y + 2, x + 6, y + 14, dark);
     };
-    if (vertical) drawPost(13, 1), drawPost(13, 17);
-    else if (post) drawPost(13, 9);
-    else drawPost(2, 9), drawPost(18, 9);
+    if (vertical)
+        drawPost(13, 1), drawPost(13, 17);
+    else if (post)
+        drawPost(13, 9);
+    else
+        drawPost(2, 9), drawPost(18, 9);
     canvas.Stamp(layer, 2, 3, 0.6f, true, o.c("outline_wood"));
 }
 
@@ -678,7 +718,8 @@ void Door(TileCanvas& canvas, const ObjectContext& o) {
             bool locked = HasArg(o.args, "locked");
             Rgb metal = locked ? o.c("gold") : o.c("iron");
             canvas.Rect(20, 12, 23, 16, metal);
-            if (locked) canvas.Rect(21, 14, 22, 16, Hex(0x100800)), canvas.Rect(19, 10, 24, 12, Lit(metal, 0.7f));
+            if (locked)
+                canvas.Rect(21, 14, 22, 16, Hex(0x100800)), canvas.Rect(19, 10, 24, 12, Lit(metal, 0.7f));
         }
     }
 }
@@ -694,18 +735,21 @@ void Window(TileCanvas& canvas, const ObjectContext& o) {
     canvas.Rect(15, 9, 17, 21, o.c("wood_dark"));
     canvas.Rect(9, 14, 23, 15, o.c("wood_dark"));
     canvas.Rect(4, 7, 7, 23, o.c("shutter")), canvas.Rect(25, 7, 28, 23, o.c("shutter"));
-    canvas.Rect(5, 7, 6, 23, Lit(o.c("shutter"), 0.7f)), canvas.Rect(26, 7, 27, 23, Lit(o.c("shutter"), 0.7f));
+    canvas.Rect(5, 7, 6, 23, Lit(o.c("shutter"), 0.7f)),
+        canvas.Rect(26, 7, 27, 23, Lit(o.c("shutter"), 0.7f));
     canvas.Rect(6, 23, 26, 26, o.c("wood"));
     canvas.Rect(6, 23, 26, 24, o.c("wood_light"));
     if (HasArg(o.args, "flowers"))
-        for (int x = 7; x < 25; x += 3) canvas.Put(x, 22, o.c(x % 2 ? "flower_a" : "flower_b")), canvas.Put(x + 1, 22, o.c("leaf"));
+        for (int x = 7; x < 25; x += 3)
+            canvas.Put(x, 22, o.c(x % 2 ? "flower_a" : "flower_b")), canvas.Put(x + 1, 22, o.c("leaf"));
 }
 
 // The edges of a roof: gable ends and the ridge, drawn over the roof material.
 void Verge(TileCanvas& canvas, const ObjectContext& o) {
     Rgb dark = o.c("roof_dark"), trim = o.c("wood_dark");
     if (HasArg(o.args, "left")) canvas.Rect(0, 0, 3, 32, trim), canvas.Rect(3, 0, 5, 32, Lit(dark, 0.7f));
-    if (HasArg(o.args, "right")) canvas.Rect(29, 0, 32, 32, trim), canvas.Rect(27, 0, 29, 32, Lit(dark, 0.7f));
+    if (HasArg(o.args, "right"))
+        canvas.Rect(29, 0, 32, 32, trim), canvas.Rect(27, 0, 29, 32, Lit(dark, 0.7f));
     if (HasArg(o.args, "ridge")) {
         canvas.Rect(0, 0, 32, 6, o.c("roof_light"));
         for (int x = 0; x < 32; x += 4) canvas.Rect(x, 5, x + 3, 7, dark);
@@ -744,7 +788,8 @@ void Rubble(TileCanvas& canvas, const ObjectContext& o) {
         float x = 5 + TileHash(i, 21, o.seed) * 22, y = 5 + TileHash(i, 22, o.seed) * 22;
         float r = 1.5f + TileHash(i, 23, o.seed) * 2.5f;
         TileCanvas layer = Layer(canvas);
-        layer.Blob(x, y, r * 1.2f, r, o.c("rock_dark"), o.c("rock"), o.c("rock_light"), o.seed + uint32_t(i), 3);
+        layer.Blob(x, y, r * 1.2f, r, o.c("rock_dark"), o.c("rock"), o.c("rock_light"), o.seed + uint32_t(i),
+                   3);
         canvas.Stamp(layer, 1, 1, 0.65f, true, Lit(o.c("rock_dark"), 0.5f));
     }
 }
@@ -889,7 +934,8 @@ void Mat(TileCanvas& canvas, const ObjectContext& o) {
             if (y == 8 || y == 25 || x == 5 || x == 26) c = Lit(c, 0.65f);
             canvas.Put(x, y, c);
         }
-    for (int x = 6; x < 26; x += 2) canvas.Put(x, 7, Lit(o.c("mat"), 1.2f)), canvas.Put(x, 26, Lit(o.c("mat"), 1.2f));
+    for (int x = 6; x < 26; x += 2)
+        canvas.Put(x, 7, Lit(o.c("mat"), 1.2f)), canvas.Put(x, 26, Lit(o.c("mat"), 1.2f));
     canvas.Rect(13, 14, 19, 20, Lit(o.c("mat"), 1.25f));
 }
 
@@ -908,21 +954,31 @@ void Ledge(TileCanvas& canvas, const ObjectContext& o) {
             int wob = int(TileNoise(float(dir == "s" || dir == "n" ? x : y), 0, 8, o.seed + 32) * 3);
             if (dir == "s") { // face seen from the front, the low ground below it
                 int top = 17 + wob, bottom = 27 + wob / 2;
-                if (y == top - 1) canvas.Put(x, y, lip);
-                else if (y >= top && y < bottom) canvas.Put(x, y, faceAt(x, y, float(y - top) / float(bottom - top)));
-                else if (y >= bottom && y < bottom + 3) canvas.Shade(x, y, 0.62f + float(y - bottom) * 0.1f);
+                if (y == top - 1)
+                    canvas.Put(x, y, lip);
+                else if (y >= top && y < bottom)
+                    canvas.Put(x, y, faceAt(x, y, float(y - top) / float(bottom - top)));
+                else if (y >= bottom && y < bottom + 3)
+                    canvas.Shade(x, y, 0.62f + float(y - bottom) * 0.1f);
             } else if (dir == "n") { // drop to the north: only the lip shows, the low ground lies in shade
                 int edge = 12 + wob;
-                if (y < edge) canvas.Shade(x, y, y > edge - 4 ? 0.6f : 0.85f);
-                else if (y < edge + 3) canvas.Put(x, y, art::Mix(faceDark, face, float(y - edge) / 3));
-                else if (y == edge + 3) canvas.Put(x, y, lip);
+                if (y < edge)
+                    canvas.Shade(x, y, y > edge - 4 ? 0.6f : 0.85f);
+                else if (y < edge + 3)
+                    canvas.Put(x, y, art::Mix(faceDark, face, float(y - edge) / 3));
+                else if (y == edge + 3)
+                    canvas.Put(x, y, lip);
             } else {
                 bool east = dir == "e";
                 int u = east ? x : 31 - x; // distance from the high side
                 int top = 17 + wob, bottom = 25 + wob / 2;
-                if (u == top - 1) canvas.Put(x, y, lip);
-                else if (u >= top && u < bottom) canvas.Put(x, y, faceAt(x, y, float(u - top) / float(bottom - top) * (east ? 1.0f : 0.6f)));
-                else if (u >= bottom && u < bottom + 3) canvas.Shade(x, y, 0.65f + float(u - bottom) * 0.1f);
+                if (u == top - 1)
+                    canvas.Put(x, y, lip);
+                else if (u >= top && u < bottom)
+                    canvas.Put(x, y,
+                               faceAt(x, y, float(u - top) / float(bottom - top) * (east ? 1.0f : 0.6f)));
+                else if (u >= bottom && u < bottom + 3)
+                    canvas.Shade(x, y, 0.65f + float(u - bottom) * 0.1f);
             }
         }
 }
@@ -933,8 +989,12 @@ void Hole2(TileCanvas& canvas, const ObjectContext& o) { // a pit in the floor
             float dx = (float(x) + 0.5f - 16) / 13, dy = (float(y) + 0.5f - 16) / 12;
             float d = dx * dx + dy * dy;
             if (d > 1.25f) continue;
-            if (d > 1) canvas.Put(x, y, o.c("stone_dark"));
-            else canvas.Put(x, y, art::Mix(o.c("pit"), Lit(o.c("stone_dark"), 0.6f), std::max(0.0f, -dy) * (d > 0.7f ? 1.0f : 0.3f)));
+            if (d > 1)
+                canvas.Put(x, y, o.c("stone_dark"));
+            else
+                canvas.Put(x, y,
+                           art::Mix(o.c("pit"), Lit(o.c("stone_dark"), 0.6f),
+                                    std::max(0.0f, -dy) * (d > 0.7f ? 1.0f : 0.3f)));
         }
 }
 
@@ -946,7 +1006,8 @@ void Drip(TileCanvas& canvas, const ObjectContext& o) { // a puddle under a drip
         for (int x = 0; x < 32; ++x) {
             float dx = (float(x) + 0.5f - 16) / 13, dy = (float(y) + 0.5f - 19) / 9;
             float d = dx * dx + dy * dy + (TileNoise(float(x), float(y), 8, o.seed) - 0.5f) * 0.3f;
-            if (d < 1) canvas.Put(x, y, art::Mix(Water(x, y, m), canvas.Color(x, y), d > 0.8f ? 0.5f : 0.15f));
+            if (d < 1)
+                canvas.Put(x, y, art::Mix(Water(x, y, m), canvas.Color(x, y), d > 0.8f ? 0.5f : 0.15f));
         }
     Rgb drop = o.c("foam");
     if (still) return;
@@ -1000,7 +1061,8 @@ void Torch(TileCanvas& canvas, const ObjectContext& o) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             float d = std::hypot(float(x) - 16, float(y) - 10);
-            if (d < 13 && canvas.Alpha(x, y) > 0) canvas.Put(x, y, o.c("lava_light"), 0.22f * (1 - d / 13) * (phase == 1 ? 1.2f : 1));
+            if (d < 13 && canvas.Alpha(x, y) > 0)
+                canvas.Put(x, y, o.c("lava_light"), 0.22f * (1 - d / 13) * (phase == 1 ? 1.2f : 1));
         }
     canvas.Rect(14, 14, 18, 26, o.c("iron"));
     canvas.Rect(12, 13, 20, 16, o.c("iron"));
@@ -1045,7 +1107,7 @@ void Arch(TileCanvas& canvas, const ObjectContext& o) { // over-layer arch stone
             float gx = float(x) + (left ? 0 : right ? 64 : 32) + 0.5f - 48, gy = float(y) + 0.5f - 44;
             float r = std::hypot(gx / 1.15f, gy);
             if (r < 33) continue; // the opening
-            if (r > 45) { // the wall around the arch
+            if (r > 45) {         // the wall around the arch
                 layer.Put(x, y, CastleWall(x, y, {o.c, o.seed, 0}));
                 continue;
             }
@@ -1066,7 +1128,8 @@ void Overhang(TileCanvas& canvas, const ObjectContext& o) { // rock jutting over
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             int depth = 10 + int(TileNoise(float(x), 0, 8, o.seed + 50) * 8);
-            if (y < depth) layer.Put(x, y, Rock(x, y, {o.c, o.seed, 0}));
+            if (y < depth)
+                layer.Put(x, y, Rock(x, y, {o.c, o.seed, 0}));
             else if (y < depth + 8 && (x % 7) == 3 && y < depth + 8 - int(TileHash(x, 1, o.seed) * 6))
                 layer.Put(x, y, Lit(o.c("rock"), 0.8f)); // stalactites
         }
@@ -1113,7 +1176,9 @@ void Rail(TileCanvas& canvas, const ObjectContext& o) { // the rails along a bri
     Rgb wood = o.c("fence");
     for (int y : {2, 25}) {
         if ((y == 2 && !north) || (y == 25 && !south)) continue;
-        for (int x : {3, 19}) layer.Rect(x, y - 2, x + 5, y + 6, Lit(wood, 0.75f)), layer.Rect(x, y - 2, x + 5, y - 1, Lit(wood, 1.2f));
+        for (int x : {3, 19})
+            layer.Rect(x, y - 2, x + 5, y + 6, Lit(wood, 0.75f)),
+                layer.Rect(x, y - 2, x + 5, y - 1, Lit(wood, 1.2f));
         layer.Rect(0, y, 32, y + 4, wood);
         layer.Rect(0, y, 32, y + 1, Lit(wood, 1.35f));
         layer.Rect(0, y + 3, 32, y + 4, Lit(wood, 0.6f));
@@ -1156,17 +1221,48 @@ struct ObjectPainter {
 
 const std::vector<ObjectPainter>& Objects() {
     static const std::vector<ObjectPainter> objects = {
-        {"flowers", Flowers},     {"pebbles", Pebbles},       {"bush", Bush},         {"boulder", Boulder},
-        {"stub", Stub},           {"hole", Hole},             {"stump", Stump},       {"log", Log},
-        {"mushrooms", Mushrooms}, {"trunk", Trunk},           {"crown", Crown},       {"fence", Fence},
-        {"sign", Sign},           {"door", Door},             {"window", Window},     {"verge", Verge},
-        {"chimney", Chimney},     {"crack", Crack},           {"rubble", Rubble},     {"pillar", Pillar},
-        {"throne", Throne},       {"counter", Counter},       {"shelf", Shelf},       {"bed", Bed},
-        {"table", Table},         {"stairs", Stairs},         {"mat", Mat},           {"ledge", Ledge},
-        {"pitfall", Hole2},       {"drip", Drip},             {"stalagmite", Stalagmite},
-        {"crystal", Crystal},     {"torch", Torch},           {"banner", Banner},     {"arch", Arch},
-        {"overhang", Overhang},   {"barrel", Barrel},         {"crate", Crate},       {"pot", Pot},
-        {"rail", Rail},           {"fireplace", Fireplace},   {"empty", Held},
+        {"flowers", Flowers},
+        {"pebbles", Pebbles},
+        {"bush", Bush},
+        {"boulder", Boulder},
+        {"stub", Stub},
+        {"hole", Hole},
+        {"stump", Stump},
+        {"log", Log},
+        {"mushrooms", Mushrooms},
+        {"trunk", Trunk},
+        {"crown", Crown},
+        {"fence", Fence},
+        {"sign", Sign},
+        {"door", Door},
+        {"window", Window},
+        {"verge", Verge},
+        {"chimney", Chimney},
+        {"crack", Crack},
+        {"rubble", Rubble},
+        {"pillar", Pillar},
+        {"throne", Throne},
+        {"counter", Counter},
+        {"shelf", Shelf},
+        {"bed", Bed},
+        {"table", Table},
+        {"stairs", Stairs},
+        {"mat", Mat},
+        {"ledge", Ledge},
+        {"pitfall", Hole2},
+        {"drip", Drip},
+        {"stalagmite", Stalagmite},
+        {"crystal", Crystal},
+        {"torch", Torch},
+        {"banner", Banner},
+        {"arch", Arch},
+        {"overhang", Overhang},
+        {"barrel", Barrel},
+        {"crate", Crate},
+        {"pot", Pot},
+        {"rail", Rail},
+        {"fireplace", Fireplace},
+        {"empty", Held},
     };
     return objects;
 }
@@ -1177,43 +1273,117 @@ const Palette& DefaultPalette() {
     static const Palette palette = [] {
         Palette p;
         const std::pair<const char*, uint32_t> colours[] = {
-            {"grass", 0x5c9c3c},       {"grass_dark", 0x3c7430},   {"grass_light", 0x88c050},
-            {"tallgrass", 0x5a9838},   {"tallgrass_dark", 0x2e5c24}, {"tallgrass_light", 0xa8d060},
-            {"path", 0xb8905c},        {"path_dark", 0x94704a},    {"path_light", 0xd4b07c},
-            {"sand", 0xe0c890},        {"sand_dark", 0xc4a870},    {"sand_light", 0xf0e0b0},
-            {"soil", 0x5c4430},        {"soil_dark", 0x40301f},    {"soil_light", 0x7a5c40},
-            {"cave", 0x5a5048},        {"cave_dark", 0x3c3530},    {"cave_light", 0x746a5e},
-            {"cobble", 0x9c9488},      {"cobble_dark", 0x787064},  {"cobble_light", 0xbcb4a4},
-            {"mortar", 0x5c564c},      {"flag", 0x8c8c94},         {"flag_dark", 0x6c6c78},
-            {"flag_light", 0xa8a8b0},  {"flag_mortar", 0x48484f},  {"brick", 0xa05a40},
-            {"brick_dark", 0x7c4030},  {"brick_light", 0xbc7454},  {"brick_mortar", 0x5c4438},
-            {"castle", 0x7c7c88},      {"castle_dark", 0x5a5a66},  {"castle_light", 0x9c9ca8},
-            {"castle_mortar", 0x3c3c46}, {"wallface", 0x848490},   {"wallface_dark", 0x62626e},
-            {"wallface_light", 0xa0a0ac}, {"wallface_mortar", 0x40404a}, {"wood", 0xa06c3c},
-            {"wood_dark", 0x6c4424},   {"wood_light", 0xc48c54},   {"roof", 0xa84c3c},
-            {"roof_dark", 0x7c3028},   {"roof_light", 0xcc6c50},   {"plaster", 0xe4d8b8},
-            {"plaster_dark", 0xc0b090}, {"wallcap", 0x4c3c30},     {"wallcap_dark", 0x3a2c24},
-            {"rock", 0x8c7c68},        {"rock_dark", 0x5c5044},    {"rock_light", 0xb4a48c},
-            {"water", 0x3c74c4},       {"water_dark", 0x28509c},   {"water_light", 0x78b0e8},
-            {"foam", 0xe0f0ff},        {"shore", 0x7c6448},        {"lava", 0xe05a18},
-            {"lava_dark", 0xa02c10},   {"lava_light", 0xffb030},   {"crust", 0x301c18},
-            {"carpet", 0xa82830},      {"carpet_dark", 0x7c1824},  {"carpet_trim", 0xe0b040},
-            {"rug", 0x3c5c9c},         {"rug_dark", 0x2c447c},     {"rug_trim", 0xe0c070},
-            {"pit", 0x0c0808},         {"leaf", 0x3c8c34},         {"leaf_dark", 0x22582a},
-            {"leaf_light", 0x7cc04c},  {"outline_leaf", 0x12301a}, {"berry", 0xd04040},
-            {"stone", 0x9c988c},       {"stone_dark", 0x64625c},   {"stone_light", 0xd0ccbc},
-            {"outline_stone", 0x2c2a28}, {"bark", 0x74502c},       {"bark_dark", 0x4a3018},
-            {"bark_light", 0x9c7040},  {"outline_wood", 0x2c1c10}, {"crown", 0x3c8034},
-            {"crown_dark", 0x1e4c24},  {"crown_light", 0x78b84c},  {"fence", 0xb08050},
-            {"flower_a", 0xf0e060},    {"flower_b", 0xf080a0},     {"flower_c", 0xfcfcf0},
-            {"flower_eye", 0xe08020},  {"iron", 0x404048},         {"gold", 0xd8a830},
-            {"glass", 0x5c8cbc},       {"glass_light", 0xb8dcf4},  {"shutter", 0x3c6c8c},
-            {"pillar", 0xb4b0a8},      {"pillar_dark", 0x787470},  {"pillar_light", 0xdcd8d0},
-            {"book_a", 0x8c2c2c},      {"book_b", 0x2c5c8c},       {"book_c", 0x3c7c3c},
-            {"blanket", 0x4c70b0},     {"mat", 0x9c7c4c},          {"bank", 0x8c6840},
-            {"bank_dark", 0x5c4028},   {"crystal", 0x40a0c8},      {"crystal_light", 0xa8f0ff},
-            {"crystal_dark", 0x14385c}, {"gem", 0x40e0f0},         {"clay", 0xb86c40},
-            {"clay_dark", 0x804424},   {"clay_light", 0xd8945c},   {"leaf_a", 0xb8742c},
+            {"grass", 0x5c9c3c},
+            {"grass_dark", 0x3c7430},
+            {"grass_light", 0x88c050},
+            {"tallgrass", 0x5a9838},
+            {"tallgrass_dark", 0x2e5c24},
+            {"tallgrass_light", 0xa8d060},
+            {"path", 0xb8905c},
+            {"path_dark", 0x94704a},
+            {"path_light", 0xd4b07c},
+            {"sand", 0xe0c890},
+            {"sand_dark", 0xc4a870},
+            {"sand_light", 0xf0e0b0},
+            {"soil", 0x5c4430},
+            {"soil_dark", 0x40301f},
+            {"soil_light", 0x7a5c40},
+            {"cave", 0x5a5048},
+            {"cave_dark", 0x3c3530},
+            {"cave_light", 0x746a5e},
+            {"cobble", 0x9c9488},
+            {"cobble_dark", 0x787064},
+            {"cobble_light", 0xbcb4a4},
+            {"mortar", 0x5c564c},
+            {"flag", 0x8c8c94},
+            {"flag_dark", 0x6c6c78},
+            {"flag_light", 0xa8a8b0},
+            {"flag_mortar", 0x48484f},
+            {"brick", 0xa05a40},
+            {"brick_dark", 0x7c4030},
+            {"brick_light", 0xbc7454},
+            {"brick_mortar", 0x5c4438},
+            {"castle", 0x7c7c88},
+            {"castle_dark", 0x5a5a66},
+            {"castle_light", 0x9c9ca8},
+            {"castle_mortar", 0x3c3c46},
+            {"wallface", 0x848490},
+            {"wallface_dark", 0x62626e},
+            {"wallface_light", 0xa0a0ac},
+            {"wallface_mortar", 0x40404a},
+            {"wood", 0xa06c3c},
+            {"wood_dark", 0x6c4424},
+            {"wood_light", 0xc48c54},
+            {"roof", 0xa84c3c},
+            {"roof_dark", 0x7c3028},
+            {"roof_light", 0xcc6c50},
+            {"plaster", 0xe4d8b8},
+            {"plaster_dark", 0xc0b090},
+            {"wallcap", 0x4c3c30},
+            {"wallcap_dark", 0x3a2c24},
+            {"rock", 0x8c7c68},
+            {"rock_dark", 0x5c5044},
+            {"rock_light", 0xb4a48c},
+            {"water", 0x3c74c4},
+            {"water_dark", 0x28509c},
+            {"water_light", 0x78b0e8},
+            {"foam", 0xe0f0ff},
+            {"shore", 0x7c6448},
+            {"lava", 0xe05a18},
+            {"lava_dark", 0xa02c10},
+            {"lava_light", 0xffb030},
+            {"crust", 0x301c18},
+            {"carpet", 0xa82830},
+            {"carpet_dark", 0x7c1824},
+            {"carpet_trim", 0xe0b040},
+            {"rug", 0x3c5c9c},
+            {"rug_dark", 0x2c447c},
+            {"rug_trim", 0xe0c070},
+            {"pit", 0x0c0808},
+            {"leaf", 0x3c8c34},
+            {"leaf_dark", 0x22582a},
+            {"leaf_light", 0x7cc04c},
+            {"outline_leaf", 0x12301a},
+            {"berry", 0xd04040},
+            {"stone", 0x9c988c},
+            {"stone_dark", 0x64625c},
+            {"stone_light", 0xd0ccbc},
+            {"outline_stone", 0x2c2a28},
+            {"bark", 0x74502c},
+            {"bark_dark", 0x4a3018},
+            {"bark_light", 0x9c7040},
+            {"outline_wood", 0x2c1c10},
+            {"crown", 0x3c8034},
+            {"crown_dark", 0x1e4c24},
+            {"crown_light", 0x78b84c},
+            {"fence", 0xb08050},
+            {"flower_a", 0xf0e060},
+            {"flower_b", 0xf080a0},
+            {"flower_c", 0xfcfcf0},
+            {"flower_eye", 0xe08020},
+            {"iron", 0x404048},
+            {"gold", 0xd8a830},
+            {"glass", 0x5c8cbc},
+            {"glass_light", 0xb8dcf4},
+            {"shutter", 0x3c6c8c},
+            {"pillar", 0xb4b0a8},
+            {"pillar_dark", 0x787470},
+            {"pillar_light", 0xdcd8d0},
+            {"book_a", 0x8c2c2c},
+            {"book_b", 0x2c5c8c},
+            {"book_c", 0x3c7c3c},
+            {"blanket", 0x4c70b0},
+            {"mat", 0x9c7c4c},
+            {"bank", 0x8c6840},
+            {"bank_dark", 0x5c4028},
+            {"crystal", 0x40a0c8},
+            {"crystal_light", 0xa8f0ff},
+            {"crystal_dark", 0x14385c},
+            {"gem", 0x40e0f0},
+            {"clay", 0xb86c40},
+            {"clay_dark", 0x804424},
+            {"clay_light", 0xd8945c},
+            {"leaf_a", 0xb8742c},
             {"leaf_b", 0x8c5c24},
         };
         for (const auto& [name, value] : colours) p[name] = Hex(value);
@@ -1224,29 +1394,49 @@ const Palette& DefaultPalette() {
 
 bool ShapeSolidAt(int shape, int px, int py) {
     switch (shape) {
-    case 0: return true;
-    case 1: return false;
-    case 2: return !(px <= 16);
-    case 3: return !(px >= 16);
-    case 4: return !(py <= 16);
-    case 5: return !(py >= 16);
-    case 6: return !(px + py <= 30);
-    case 7: return !(py > px);
-    case 8: return !(px > py + 1);
-    case 9: return !(px + py >= 32);
-    case 10: return !(px + py > 15);
-    case 11: return !(px > py - 16);
-    case 12: return !(px - py < 16);
-    case 13: return !(px + py < 48);
-    case 14: return !(px + py <= 15);
-    case 15: return !(px <= py - 16);
-    case 16: return !(px - py >= 16);
-    case 17: return !(px + py >= 48);
-    default: return false;
+    case 0:
+        return true;
+    case 1:
+        return false;
+    case 2:
+        return !(px <= 16);
+    case 3:
+        return !(px >= 16);
+    case 4:
+        return !(py <= 16);
+    case 5:
+        return !(py >= 16);
+    case 6:
+        return !(px + py <= 30);
+    case 7:
+        return !(py > px);
+    case 8:
+        return !(px > py + 1);
+    case 9:
+        return !(px + py >= 32);
+    case 10:
+        return !(px + py > 15);
+    case 11:
+        return !(px > py - 16);
+    case 12:
+        return !(px - py < 16);
+    case 13:
+        return !(px + py < 48);
+    case 14:
+        return !(px + py <= 15);
+    case 15:
+        return !(px <= py - 16);
+    case 16:
+        return !(px - py >= 16);
+    case 17:
+        return !(px + py >= 48);
+    default:
+        return false;
     }
 }
 
-void PaintTile(TileCanvas& canvas, const std::vector<PaintLayer>& layers, const Palette& palette, uint32_t seed) {
+void PaintTile(TileCanvas& canvas, const std::vector<PaintLayer>& layers, const Palette& palette,
+               uint32_t seed) {
     uint64_t fingerprint = 1469598103934665603ull;
     auto mix = [&](uint64_t v) { fingerprint = (fingerprint ^ v) * 1099511628211ull; };
     for (const auto& [name, c] : palette) {
@@ -1270,7 +1460,8 @@ void PaintTile(TileCanvas& canvas, const std::vector<PaintLayer>& layers, const 
         } else {
             auto found = std::find_if(Objects().begin(), Objects().end(),
                                       [&](const ObjectPainter& o) { return layer.painter == o.name; });
-            if (found == Objects().end()) throw std::runtime_error("unknown painter \"" + layer.painter + "\"");
+            if (found == Objects().end())
+                throw std::runtime_error("unknown painter \"" + layer.painter + "\"");
             found->fn(canvas, {colors, layerSeed, layer.args});
         }
     }

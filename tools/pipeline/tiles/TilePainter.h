@@ -28,7 +28,8 @@ bool ShapeSolidAt(int shape, int px, int py);
 
 // Paints the layers in order. Throws std::runtime_error (message without file or line) for an unknown
 // painter or a bad argument.
-void PaintTile(TileCanvas& canvas, const std::vector<PaintLayer>& layers, const Palette& palette, uint32_t seed);
+void PaintTile(TileCanvas& canvas, const std::vector<PaintLayer>& layers, const Palette& palette,
+               uint32_t seed);
 
 // The painter names (materials and objects), for error messages and the documentation check.
 std::vector<std::string> PainterNames();

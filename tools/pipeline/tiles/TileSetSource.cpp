@@ -67,24 +67,38 @@ void ApplyProperty(TileDef& def, Line& line, const std::string& word) {
     auto need = [&] {
         if (value.empty()) throw std::runtime_error("\"" + key + "\" needs a value");
     };
-    if (key == "shape") need(), def.shape = ParseByte(value, "shape", 28);
-    else if (key == "level") need(), def.level = ParseByte(value, "level");
-    else if (key == "terrain") need(), def.terrain = ParseByte(value, "terrain");
-    else if (key == "door") def.doorFlag = value.empty() ? 1 : ParseByte(value, "door");
-    else if (key == "break") def.breakFlag = 1;
-    else if (key == "mark") def.markFlag = 1;
-    else if (key == "useflag") def.useFlag = 1;
-    else if (key == "shotpass") def.shotPassFlag = 1;
-    else if (key == "transparent") def.transparent = 1;
-    else if (key == "opens") need(), def.openTiles = Split(value, ',');
-    else if (key == "uses") need(), def.useTiles = Split(value, ',');
-    else if (key == "cycle") need(), def.frames = Split(value, ',');
+    if (key == "shape")
+        need(), def.shape = ParseByte(value, "shape", 28);
+    else if (key == "level")
+        need(), def.level = ParseByte(value, "level");
+    else if (key == "terrain")
+        need(), def.terrain = ParseByte(value, "terrain");
+    else if (key == "door")
+        def.doorFlag = value.empty() ? 1 : ParseByte(value, "door");
+    else if (key == "break")
+        def.breakFlag = 1;
+    else if (key == "mark")
+        def.markFlag = 1;
+    else if (key == "useflag")
+        def.useFlag = 1;
+    else if (key == "shotpass")
+        def.shotPassFlag = 1;
+    else if (key == "transparent")
+        def.transparent = 1;
+    else if (key == "opens")
+        need(), def.openTiles = Split(value, ',');
+    else if (key == "uses")
+        need(), def.useTiles = Split(value, ',');
+    else if (key == "cycle")
+        need(), def.frames = Split(value, ',');
     else if (key == "frames") {
         need();
         line.frameCount = ParseInt(value, "frames");
         if (line.frameCount < 1 || line.frameCount > 21) throw std::runtime_error("frames must be 1..21");
-    } else if (key == "over") need(), line.over = value;
-    else if (key == "solid") line.solid = true;
+    } else if (key == "over")
+        need(), line.over = value;
+    else if (key == "solid")
+        line.solid = true;
     else if (key == "size") {
         need();
         size_t x = value.find('x');
@@ -131,7 +145,8 @@ void Expand(const Line& line, std::vector<TileDef>& out) {
             std::string recipe = Replace(line.recipe, "$p", std::to_string(frame));
             if (member.shape >= 0) {
                 recipe = Replace(recipe, "$s", std::to_string(member.shape));
-                recipe += "; edge " + line.over + " " + std::to_string(member.shape) + " " + std::to_string(frame);
+                recipe +=
+                    "; edge " + line.over + " " + std::to_string(member.shape) + " " + std::to_string(frame);
                 if (line.solid) def.shape = uint8_t(member.shape);
             }
             def.layers = ParseLayers(recipe);
@@ -152,8 +167,8 @@ const std::vector<EdgeMember>& EdgeMembers() {
     // material fills its south half. Outer corners hold the material in one corner, inner corners
     // everywhere but one corner, diagonals in one half.
     static const std::vector<EdgeMember> members = {
-        {"n", 4},      {"s", 5},      {"w", 2},      {"e", 3},      {"ne", 11},      {"nw", 13},
-        {"se", 10},    {"sw", 12},    {"in_ne", 16}, {"in_nw", 14}, {"in_se", 17},   {"in_sw", 15},
+        {"n", 4},       {"s", 5},       {"w", 2},       {"e", 3},       {"ne", 11},    {"nw", 13},
+        {"se", 10},     {"sw", 12},     {"in_ne", 16},  {"in_nw", 14},  {"in_se", 17}, {"in_sw", 15},
         {"diag_se", 6}, {"diag_ne", 7}, {"diag_sw", 8}, {"diag_nw", 9},
     };
     return members;
@@ -170,7 +185,8 @@ TileSetSource ParseTileSetSource(const std::string& text, const std::string& fil
         int lineNo = int(i) + 1;
         std::string raw = lines[i];
         // A backslash at the end of a line continues it on the next.
-        while (!raw.empty() && raw.back() == '\\' && i + 1 < lines.size()) raw.pop_back(), raw += " " + lines[++i];
+        while (!raw.empty() && raw.back() == '\\' && i + 1 < lines.size())
+            raw.pop_back(), raw += " " + lines[++i];
         auto fail = [&](const std::string& message) {
             throw std::runtime_error(file + ":" + std::to_string(lineNo) + ": " + message);
         };
@@ -206,12 +222,14 @@ TileSetSource ParseTileSetSource(const std::string& text, const std::string& fil
                 for (TileDef& def : made) {
                     if (def.layers.empty()) fail("tile " + def.name + " has an empty recipe");
                     if (def.number < kFirstTile || def.number > kLastTile)
-                        fail("tile " + def.name + " has number " + std::to_string(def.number) + ", outside 1..665");
+                        fail("tile " + def.name + " has number " + std::to_string(def.number) +
+                             ", outside 1..665");
                     if (nameLines.count(def.name))
-                        fail("tile name " + def.name + " is already used on line " + std::to_string(nameLines[def.name]));
+                        fail("tile name " + def.name + " is already used on line " +
+                             std::to_string(nameLines[def.name]));
                     if (numberNames.count(def.number))
-                        fail("tile number " + std::to_string(def.number) + " of " + def.name + " is already " +
-                             numberNames[def.number]);
+                        fail("tile number " + std::to_string(def.number) + " of " + def.name +
+                             " is already " + numberNames[def.number]);
                     nameLines[def.name] = lineNo;
                     numberNames[def.number] = def.name;
                     source.tiles.push_back(std::move(def));
@@ -253,8 +271,8 @@ BuiltTileSet BuildTileSet(const TileSetSource& source) {
         try {
             PaintTile(canvas, def.layers, source.palette, source.seed);
         } catch (const std::runtime_error& error) {
-            throw std::runtime_error(source.file + ":" + std::to_string(def.line) + ": tile " + def.name + ": " +
-                                     error.what());
+            throw std::runtime_error(source.file + ":" + std::to_string(def.line) + ": tile " + def.name +
+                                     ": " + error.what());
         }
         writers::TileSource tile;
         tile.number = def.number;

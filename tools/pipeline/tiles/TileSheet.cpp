@@ -27,12 +27,15 @@ writers::Image16 TileSheet(const BuiltTileSet& set, int columns) {
     int y = gap;
     for (size_t row = 0; row < rowHeights.size(); ++row) {
         int x = gap;
-        for (size_t j = row * size_t(columns); j < std::min(set.tiles.size(), (row + 1) * size_t(columns)); ++j) {
+        for (size_t j = row * size_t(columns); j < std::min(set.tiles.size(), (row + 1) * size_t(columns));
+             ++j) {
             const writers::Image16& image = set.tiles[j].image;
             for (int ty = 0; ty < image.height; ++ty)
                 for (int tx = 0; tx < image.width; ++tx) {
                     uint16_t p = image.At(tx, ty);
-                    if (p == 0) p = ((tx / 4 + ty / 4) & 1) ? writers::Rgb565(200, 60, 200) : writers::Rgb565(120, 40, 120);
+                    if (p == 0)
+                        p = ((tx / 4 + ty / 4) & 1) ? writers::Rgb565(200, 60, 200)
+                                                    : writers::Rgb565(120, 40, 120);
                     sheet.At(x + tx, y + ty) = p;
                 }
             x += image.width + gap;
@@ -57,7 +60,8 @@ writers::Image16 TileScene(const BuiltTileSet& set, const std::vector<std::strin
                     continue;
                 }
                 auto found = index.find(name);
-                if (found == index.end()) throw std::runtime_error("no tile named \"" + name + "\" in " + set.name);
+                if (found == index.end())
+                    throw std::runtime_error("no tile named \"" + name + "\" in " + set.name);
                 grid.back().push_back(&set.tiles[found->second]);
             }
         }
