@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "render/Flc.h"
 #include "platform/VirtualKeys.h"
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"

@@ -25,6 +25,7 @@
 namespace kov {
 
 class tsoundlist;
+class tflc8to16;
 class MusicPlayer;
 class AmbientSounds;
 class tworld;
@@ -129,6 +130,11 @@ struct Game final : platform::InputSink {
     bool KeyHeld = false;
     int32_t KeyRepeatWait = 0;
     bool MouseClicked = false;
+    // Film playback.
+    std::unique_ptr<tflc8to16> ActiveFlic;
+    int32_t FlicFrame = 0;
+    bool FlicFlag = false;
+    GameModeRef FlicReturnMode;
     int ActiveGuiScreens = 0; // GUI screens that are running (they arrive with the screen layer)
 
     // Title, menus, credits and ending.
