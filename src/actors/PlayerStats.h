@@ -66,6 +66,14 @@ struct PlayerStats {
     StatusImages images;
 };
 
+// Implemented by the hero so that item commands of level scripts (giveitem, loseitem, ifhaveitem) reach
+// its inventory without knowing the hero's class.
+class PlayerStatsOwner {
+public:
+    virtual ~PlayerStatsOwner() = default;
+    virtual PlayerStats& Stats() = 0;
+};
+
 // What EquipItem changed, so the hero can rebuild the action that belongs to the slot
 // (the sword's attack, the tool's action, the current item's action).
 struct EquipChange {
