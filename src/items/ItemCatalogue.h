@@ -127,6 +127,8 @@ public:
 
     // The "giveitem(name,quantity)" lines a saved game replays, head first. Sets DisplayName to the key name.
     std::vector<std::string> SaveLines();
+    // Appends those lines to a saved game as string records.
+    void Save_to_File(std::vector<uint8_t>& saveFile);
 
     std::vector<tItemInformation>::iterator begin() { return items_.begin(); }
     std::vector<tItemInformation>::iterator end() { return items_.end(); }
