@@ -1,5 +1,6 @@
 #include "pipeline/HeroFigure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -42,7 +43,11 @@ Vec Turn(Vec v, float degrees) {
 // Direction of a sword angle for a facing. Seen from the front or the back, the stroke starts on the side of
 // his sword hand (his right), so the angle turns the other way there.
 Vec SwordDir(HeroFacing facing, float degrees) {
-    if (facing == HeroFacing::Down) return Turn({0, 1}, -degrees);
+    if (facing == HeroFacing::Down) {
+        // Pointing at the viewer, the blade looks shorter (and stays inside the frame below his feet).
+        Vec d = Turn({0, 1}, -degrees);
+        return {d.x, d.y > 0 ? d.y * 0.7f : d.y};
+    }
     if (facing == HeroFacing::Up) return Turn({0, -1}, -degrees);
     return Turn({1, 0}, degrees);
 }
@@ -93,13 +98,14 @@ Vec HandFor(const HeroPose& pose, const Body& b, HeroFacing facing, Vec s, float
         return {s.x + side * 1.5f, s.y + 4.5f + side * pose.stride * 0.6f};
     case HeroArms::Up:
         if (sideView) return {near ? cx + 1 : cx - 1, b.headTop - 1};
-        return {b.ox + side * 4.5f, b.headTop - 1};
+        return {b.ox + side * 6.5f, b.headTop};
     case HeroArms::Raise:
         if (sideView) return {near ? cx + 2 : cx, b.headTop - 3};
         return {b.ox + side * 6.5f, b.headTop - 2};
     case HeroArms::Reach:
-        if (sideView) return {near ? b.ox + 7 : b.ox + 6, float(b.hip) + (near ? 1.0f : 0.0f)};
-        return {b.ox + side * 3.0f, float(b.hip) + 2};
+        // Kneeling, the hands rest on the ground in front of him.
+        if (sideView) return {near ? b.ox + 7 : b.ox + 6, std::min(float(b.hip) + (near ? 1.0f : 0.0f), float(b.feet) - 2)};
+        return {b.ox + side * 3.0f, std::min(float(b.hip) + 2, float(b.feet) - 2)};
     case HeroArms::Chest:
         if (sideView) return {b.ox + 6 + float(pose.lean), float(b.shoulder) + (near ? 5.0f : 4.0f)};
         return {b.ox + side * 2.5f, float(b.shoulder) + 5};
@@ -117,7 +123,7 @@ void DrawFrontLegs(PixelGrid& g, const HeroPose& pose, const Body& b) {
     for (int side = 0; side < 2; ++side) {
         int lift = side == 0 ? liftL : liftR;
         int x0 = side == 0 ? ox - 4 - spread : ox + 1 + spread;
-        g.Rect(x0, b.hip, x0 + 2, b.feet - 3 - lift, kLegs);
+        if (b.hip <= b.feet - 3 - lift) g.Rect(x0, b.hip, x0 + 2, b.feet - 3 - lift, kLegs);
         int bx0 = side == 0 ? x0 - 1 : x0;
         g.Rect(bx0, b.feet - 2 - lift, bx0 + 3, b.feet - lift, kBoots);
     }
@@ -133,17 +139,20 @@ void DrawSideLeg(PixelGrid& g, const Body& b, float footX, bool near) {
     g.Stamp(part, near);
 }
 
+// The tunic's hem hangs three rows below the belt but never below the feet (kneeling).
+float Hem(const Body& b) { return float(std::min(b.hip + 3, b.feet)); }
+
 void DrawFrontTorso(PixelGrid& g, const Body& b) {
-    float ox = b.ox, sh = float(b.shoulder), hp = float(b.hip);
-    g.Polygon({{ox - 5, sh}, {ox + 5, sh}, {ox + 6, hp + 3}, {ox - 6, hp + 3}}, kTunic);
+    float ox = b.ox, sh = float(b.shoulder), hem = Hem(b);
+    g.Polygon({{ox - 5, sh}, {ox + 5, sh}, {ox + 6, hem}, {ox - 6, hem}}, kTunic);
     g.Ellipse(ox - 4.5f, sh + 1.5f, 1.8f, 1.6f, kTunic);
     g.Ellipse(ox + 4.5f, sh + 1.5f, 1.8f, 1.6f, kTunic);
     g.Rect(int(ox) - 5, b.hip - 1, int(ox) + 4, b.hip, kBelt);
 }
 
 void DrawSideTorso(PixelGrid& g, const HeroPose& pose, const Body& b) {
-    float ox = b.ox, sh = float(b.shoulder), hp = float(b.hip), l = float(pose.lean);
-    g.Polygon({{ox - 4 + l, sh}, {ox + 3 + l, sh}, {ox + 5, hp + 3}, {ox - 5, hp + 3}}, kTunic);
+    float ox = b.ox, sh = float(b.shoulder), hem = Hem(b), l = float(pose.lean);
+    g.Polygon({{ox - 4 + l, sh}, {ox + 3 + l, sh}, {ox + 5, hem}, {ox - 5, hem}}, kTunic);
     g.Rect(int(ox) - 4, b.hip - 1, int(ox) + 4, b.hip, kBelt);
     g.Set(int(ox) + 4, b.hip - 1, kHilt);
 }
@@ -219,7 +228,7 @@ SwordParts SwordArm(const HeroPose& pose, const Body& b, HeroFacing facing) {
     Vec s = facing == HeroFacing::Right ? Vec{b.ox + float(pose.lean), float(b.shoulder) + 2}
             : facing == HeroFacing::Down ? Vec{b.ox - 5.5f, float(b.shoulder) + 1.5f}
                                          : Vec{b.ox + 5.5f, float(b.shoulder) + 1.5f};
-    return {s, s + dir * 6.0f};
+    return {s, s + dir * 4.5f};
 }
 
 void DrawTrail(PixelGrid& g, const HeroPose& pose, const Body& b, HeroFacing facing) {
@@ -230,8 +239,8 @@ void DrawTrail(PixelGrid& g, const HeroPose& pose, const Body& b, HeroFacing fac
         Vec d = SwordDir(facing, a);
         // Thin at the old end, full at the blade.
         float t = (a1 > a0) ? std::fabs(a - pose.trailAngle) / (a1 - a0) : 1.0f;
-        float inner = 19.0f - 6.0f * t;
-        for (float r = inner; r <= 20.5f; r += 0.5f) {
+        float inner = 15.5f - 3.5f * t;
+        for (float r = inner; r <= 16.0f; r += 0.5f) {
             Vec p = arm.shoulder + d * r;
             int x = int(std::floor(p.x)), y = int(std::floor(p.y));
             if (g.At(x, y) == kEmpty) g.Set(x, y, kGlint);
@@ -243,7 +252,7 @@ void DrawSword(PixelGrid& g, const HeroPose& pose, const Body& b, HeroFacing fac
     Vec dir = SwordDir(facing, pose.swordAngle), across{-dir.y, dir.x};
     SwordParts arm = SwordArm(pose, b, facing);
     PixelGrid part(g.Width(), g.Height());
-    Vec bladeStart = arm.hand + dir * 2.0f, tip = arm.hand + dir * 15.0f;
+    Vec bladeStart = arm.hand + dir * 2.0f, tip = arm.hand + dir * 12.0f;
     part.Segment(bladeStart.x, bladeStart.y, tip.x, tip.y, 1.0f, kBlade);
     Vec guard = arm.hand + dir * 1.8f, g0 = guard + across * 2.8f, g1 = guard + across * -2.8f;
     part.Segment(g0.x, g0.y, g1.x, g1.y, 0.8f, kHilt);
@@ -272,8 +281,8 @@ PixelGrid PaintUpright(const HeroPose& pose, HeroFacing facing, int size) {
             g.Segment(b.ox - 6, float(b.shoulder) - 3, b.ox - 8, float(b.shoulder) - 6, 0.8f, kHilt);
             g.Segment(b.ox - 8, float(b.shoulder) - 2, b.ox - 4.5f, float(b.shoulder) - 4.5f, 0.7f, kHilt);
         }
-        DrawSideLeg(g, b, b.ox - pose.stride * 2.2f, false);
-        DrawSideLeg(g, b, b.ox + pose.stride * 2.2f, true);
+        DrawSideLeg(g, b, b.ox - pose.stride * 2.6f, false);
+        DrawSideLeg(g, b, b.ox + pose.stride * 2.6f, true);
         DrawSideTorso(g, pose, b);
         DrawSideHead(g, pose, b);
         if (pose.sword) DrawSword(g, pose, b, facing);
