@@ -135,6 +135,19 @@ EquipChange EquipItem(PlayerStats& stats, uint16_t itemNumber, bool flag) {
     return change;
 }
 
+void EquipItemRemoved(PlayerStats& stats, EquipSlot slot) {
+    if (slot < 0 || slot >= SlotCount) return;
+    stats.equipment.numbers[size_t(slot)] = 0;
+    stats.equipment.names[size_t(slot)].clear();
+    if (int32_t* bonus = DefenceBonusOf(stats, slot)) {
+        stats.armourDefence -= *bonus;
+        *bonus = 0;
+    } else if (slot == SlotSword) {
+        stats.attackStrength = stats.strength;
+    }
+    if (stats.armourDefence < 0) stats.armourDefence = 0;
+}
+
 bool LevelUpDue(const PlayerStats& stats) {
     return stats.experience > stats.nextLevelExperience && stats.level < kLastLevel;
 }

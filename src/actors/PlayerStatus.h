@@ -26,6 +26,8 @@ void DeleteItem(PlayerStats& stats, uint16_t itemNumber, int32_t amount, bool se
 // Puts the inventory item in the slot its kind names, or empties the slot when it is already there.
 // The answer tells the hero which action to rebuild.
 EquipChange EquipItem(PlayerStats& stats, uint16_t itemNumber, bool flag = false);
+// Empties one slot of the equipment (its defence bonus or the sword's strength goes with it).
+void EquipItemRemoved(PlayerStats& stats, EquipSlot slot);
 // The equipment slot an item kind fills (SlotNone for kinds that cannot be equipped).
 EquipSlot SlotOfKind(int32_t kind);
 

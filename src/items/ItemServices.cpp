@@ -1,0 +1,78 @@
+#include "items/ItemServices.h"
+
+#include "actors/PlayerStatus.h"
+#include "items/Resource.h"
+#include "platform/Log.h"
+#include "shell/Game.h"
+#include "world/World.h"
+
+namespace kov {
+
+ItemServices::ItemServices(std::unique_ptr<ScriptServices> next)
+    : next_(next ? std::move(next) : std::make_unique<ScriptServices>()) {}
+
+PlayerStats* ItemServices::Hero(Game& game) {
+    if (HeroStats) return HeroStats(game);
+    if (!game.World) return nullptr;
+    auto* owner = dynamic_cast<PlayerStatsOwner*>(game.World->objects.FindById(1));
+    return owner ? &owner->Stats() : nullptr;
+}
+
+void ItemServices::GiveItem(Game& game, const std::string& name, int32_t count) {
+    PlayerStats* hero = Hero(game);
+    if (!hero) {
+        Logf("script: giveitem %s with no hero", name.c_str());
+        return;
+    }
+    GetItem(*hero, Catalogue, name, count);
+}
+
+void ItemServices::LoseItem(Game& game, int32_t itemNumber) {
+    PlayerStats* hero = Hero(game);
+    if (!hero) return;
+    hero->PlayerResourceList.RemoveItem(uint16_t(itemNumber), 0, true);
+    // An item that is gone cannot stay equipped (a lost key would still open doors).
+    for (size_t slot = 0; slot < hero->equipment.numbers.size(); ++slot)
+        if (hero->equipment.numbers[slot] == uint16_t(itemNumber)) EquipItemRemoved(*hero, EquipSlot(slot));
+}
+
+bool ItemServices::HasItems(Game& game, const std::vector<int32_t>& itemNumbers) {
+    PlayerStats* hero = Hero(game);
+    if (!hero || itemNumbers.empty()) return false;
+    for (int32_t number : itemNumbers)
+        if (!hero->PlayerResourceList.FindItem(uint16_t(number))) return false;
+    return true;
+}
+
+void ItemServices::LoadItemList(Game& game, const std::string& name) {
+    Catalogue.ResetList();
+    LoadedList = "Items\\" + name + ".res";
+    Catalogue.LoadList(game.dataDir, LoadedList);
+}
+
+std::unique_ptr<tobj> ItemServices::CreateItem(Game& game, const ScriptArgs& args, bool popup) {
+    (void)popup; // the interpreter decides whether the object is placed now or with the next level
+    tItemInformation item;
+    if (!Catalogue.FindResource(args[1], item)) return nullptr;
+    auto resource = std::make_unique<tResource>(game, item, args.Number(2), args.Number(3));
+    resource->textA = args[4];
+    resource->textB = args[5];
+    resource->count = args.Number(6, 1);
+    return resource;
+}
+
+void InstallItemServices(Game& game) {
+    if (ItemServicesOf(game)) return;
+    game.Services = std::make_unique<ItemServices>(std::move(game.Services));
+}
+
+ItemServices* ItemServicesOf(Game& game) {
+    return dynamic_cast<ItemServices*>(game.Services.get());
+}
+
+tItemmList* ItemCatalogueOf(Game& game) {
+    ItemServices* services = ItemServicesOf(game);
+    return services ? &services->Catalogue : nullptr;
+}
+
+} // namespace kov
