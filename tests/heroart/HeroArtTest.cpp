@@ -105,6 +105,7 @@ TEST_F(HeroArtTest, EverySetLoadsWithTheFrameCountItsActionExpects) {
         {"kovhit2", 25, 25, 6},    // leaping down a ledge
         {"kovhit2", 32, 32, 8},    // dying plays all of it
         {"swing01", 25, 20, 5},    // the sword stroke
+        {"strike01", 25, 20, 5},   // the same without the blade
         {"kovpu", 4, 4, 1},
         {"default", 2, 2, -1},  // not per facing
     };
@@ -127,7 +128,7 @@ TEST_F(HeroArtTest, EverySetLoadsWithTheFrameCountItsActionExpects) {
 }
 
 TEST_F(HeroArtTest, FiguresAreSurroundedByTransparencyAndStandOnOneLine) {
-    for (const char* name : {"walk01", "holdwalk01", "run01", "stand01", "pickup01", "kovhit2", "swing01", "kovpu"}) {
+    for (const char* name : {"walk01", "holdwalk01", "run01", "stand01", "pickup01", "kovhit2", "swing01", "strike01", "kovpu"}) {
         SCOPED_TRACE(name);
         std::vector<TSprite> frames = Load(name, 64);
         ASSERT_FALSE(frames.empty());
@@ -265,7 +266,7 @@ TEST(HeroArtData, BuiltArchiveHoldsTheHeroSets) {
     auto archive = kov::tStuff::Create(archivePath.string());
     ASSERT_NE(archive, nullptr);
     const std::pair<const char*, int> sets[] = {{"walk01", 28}, {"holdwalk01", 28}, {"run01", 24}, {"stand01", 4},
-                                                {"pickup01", 24}, {"kovhit2", 32}, {"kovpu", 4}, {"default", 2},
+                                                {"pickup01", 24}, {"kovhit2", 32}, {"swing01", 20}, {"strike01", 20}, {"kovpu", 4}, {"default", 2},
                                                 {"hpoints", 1}, {"gold", 1}, {"tool01", 1}, {"box01", 1},
                                                 {"gameover", 1}};
     for (const auto& [name, count] : sets) {

@@ -251,6 +251,10 @@ void DrawTrail(PixelGrid& g, const HeroPose& pose, const Body& b, HeroFacing fac
 void DrawSword(PixelGrid& g, const HeroPose& pose, const Body& b, HeroFacing facing) {
     Vec dir = SwordDir(facing, pose.swordAngle), across{-dir.y, dir.x};
     SwordParts arm = SwordArm(pose, b, facing);
+    if (!pose.blade) {
+        DrawArm(g, arm.shoulder, arm.hand, false, true);
+        return;
+    }
     PixelGrid part(g.Width(), g.Height());
     Vec bladeStart = arm.hand + dir * 2.0f, tip = arm.hand + dir * 12.0f;
     part.Segment(bladeStart.x, bladeStart.y, tip.x, tip.y, 1.0f, kBlade);
@@ -383,6 +387,7 @@ HeroPose ParsePose(const art::Args& a, const art::Palette& palette) {
     p.lie = a.Int("lie", 0) != 0;
     p.sword = a.Has("sword");
     p.swordAngle = a.Num("sword", 0);
+    p.blade = a.Int("blade", 1) != 0;
     p.trail = a.Has("trail");
     p.trailAngle = a.Num("trail", 0);
     p.sparkle = a.Int("sparkle", 0) != 0;

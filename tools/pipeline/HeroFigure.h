@@ -24,7 +24,8 @@ struct HeroPose {
     int lean = 0;     // head and shoulders forward (negative: back)
     HeroArms arms = HeroArms::Swing;
     bool lie = false;         // fallen flat
-    bool sword = false;       // the sword is in his hand
+    bool sword = false;       // the sword arm follows swordAngle
+    bool blade = true;        // ...and the sword itself is painted (off when the weapon is drawn apart)
     float swordAngle = 0;     // degrees from straight ahead, negative turns towards his back over his head
     bool trail = false;       // a slash trail from trailAngle to swordAngle
     float trailAngle = 0;
