@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -93,6 +94,37 @@ TEST_F(BuiltItems, EveryListLoadsAndTheCatalogueHasWhatTheGameNeeds) {
         EXPECT_GT(part.LoadList(dir_->string(), list), 0);
         for (const tItemInformation& item : part) EXPECT_TRUE(all.FindItem(uint16_t(item.ID)));
     }
+}
+
+// The level scripts name item lists and items by key: each must be part of the built content.
+TEST_F(BuiltItems, EveryListAndItemTheLevelsNameExists) {
+    const fs::path levels = fs::path(KOVRANT_CONTENT_DIR) / "levels";
+    if (!fs::exists(levels)) GTEST_SKIP() << "no level sources";
+    tItemmList all;
+    all.LoadList(dir_->string(), "Items\\allresources.res");
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(levels)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t list = line.find("itemlist = ");
+            if (list != std::string::npos && line.find(';') == std::string::npos) {
+                std::string name = line.substr(list + 11);
+                while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+                EXPECT_FALSE(files::Resolve(dir_->string(), "Items\\" + name + ".res").empty())
+                    << entry.path().filename() << ": " << name;
+                ++checked;
+            }
+            const size_t give = line.find("giveitem(");
+            if (give != std::string::npos) {
+                const std::string key = line.substr(give + 9, line.find(',', give) - give - 9);
+                tItemInformation item;
+                EXPECT_TRUE(all.FindResource(key, item)) << entry.path().filename() << ": " << key;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(BuiltItems, GoldDropsHaveTheirSpriteSets) {

@@ -53,7 +53,7 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "Items");
         Write("sword1.itm", writers::WriteItemFile(Item("sword1", 101, KindSword, "msword")));
-        Write("key1.itm", writers::WriteItemFile(Item("key1", 171, KindUsableItem, "mkey")));
+        Write("key1.itm", writers::WriteItemFile(Item("key1", 7, KindUsableItem, "mkey")));
         Write("potion.itm", writers::WriteItemFile(Item("potion", 152, KindUsableItem, "")));
         std::ofstream(dir_ / "Items" / "town.res") << "sword1.itm\nkey1.itm\n";
         std::ofstream(dir_ / "Items" / "allresources.res") << "sword1.itm\nkey1.itm\npotion.itm\n";
@@ -120,21 +120,21 @@ TEST_F(ItemServicesTest, ScriptsLoadListsAndGiveAndTakeItems) {
     tItemmList& inventory = hero_->stats.PlayerResourceList;
     ASSERT_EQ(inventory.Count(), 2); // the potion is not in this level's catalogue
     EXPECT_EQ(inventory.FindItemNumber(101)->Quantity, 2);
-    EXPECT_EQ(inventory.FindItemNumber(171)->Quantity, 1);
+    EXPECT_EQ(inventory.FindItemNumber(7)->Quantity, 1);
 
     ItemServices& services = *ItemServicesOf(*game_);
     struct Case {
         std::vector<int32_t> numbers;
         bool held;
     };
-    const Case cases[] = {{{101}, true}, {{101, 171}, true}, {{101, 152}, false}, {{}, false}};
+    const Case cases[] = {{{101}, true}, {{101, 7}, true}, {{101, 152}, false}, {{}, false}};
     for (const Case& c : cases) EXPECT_EQ(services.HasItems(*game_, c.numbers), c.held);
 
     // A lost item leaves the equipment too.
-    EquipItem(hero_->stats, 171);
-    ASSERT_EQ(hero_->stats.equipment.Item(), 171);
-    Run("loseitem(171)\n");
-    EXPECT_FALSE(inventory.FindItem(171));
+    EquipItem(hero_->stats, 7);
+    ASSERT_EQ(hero_->stats.equipment.Item(), 7);
+    Run("loseitem(7)\n");
+    EXPECT_FALSE(inventory.FindItem(7));
     EXPECT_EQ(hero_->stats.equipment.Item(), 0);
     EXPECT_TRUE(inventory.FindItem(101));
 }
