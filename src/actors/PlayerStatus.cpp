@@ -261,9 +261,12 @@ bool LoadGame(Game& game, PlayerStats& stats, const std::string& path, SavedPlay
     for (const std::string& line : lines) text += line + "\n";
     if (game.World) {
         tworld& world = *game.World;
+        // The loading flag: the saved "itemlist" line loads every item, so each giveitem line finds its item.
         world.scriptFlag = 1;
+        world.levelInfo.scriptFlag = 1;
         RunLevelScriptText(game, text, path, world.levelInfo, world.variables, world.objects);
         world.scriptFlag = 0;
+        world.levelInfo.scriptFlag = 0;
     }
     std::span<const uint8_t> table;
     if (!game.DataArchive || !game.DataArchive->Entry(kPlayerInfoFile, table))
