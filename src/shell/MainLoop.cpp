@@ -1,6 +1,6 @@
 #include "shell/MainLoop.h"
 
-#include "platform/VirtualKeys.h"
+#include "actors/Player.h"
 #include "resources/IntUtils.h"
 #include "resources/MusicPlayer.h"
 #include "shell/TitleScreens.h"
@@ -61,19 +61,6 @@ uint32_t AbsDiff(uint32_t a, uint32_t b) {
     return d < 0 ? uint32_t(-int64_t(d)) : uint32_t(d);
 }
 
-// Until the hero arrives nobody moves the camera: it stands at the start position, kept on the level,
-// and the view follows it.
-void CameraAtStart(Game& game) {
-    const tlevel* level = game.World ? game.World->current.get() : nullptr;
-    if (!level) return;
-    game.CameraX = game.StartX - int32_t(game.ScreenWidth / 2);
-    game.CameraY = game.StartY - int32_t(game.ScreenHeight / 2);
-    Clamp(game.CameraX, 0, level->pixelWidth - game.BackSprite.Width);
-    Clamp(game.CameraY, 0, level->pixelHeight - game.BackSprite.Height);
-    game.ViewX = game.CameraX;
-    game.ViewY = game.CameraY;
-}
-
 void AnimationStep(Game& game) {
     if (!game.World) return;
     tworld& world = *game.World;
@@ -81,7 +68,6 @@ void AnimationStep(Game& game) {
     world.objects.SortByY();
     world.objects.CalcAll(game);
     world.objects.ProcessKills();
-    CameraAtStart(game);
 }
 
 void DrawFrame(Game& game) {
@@ -105,7 +91,7 @@ void BuildWorld(Game& game) {
     game.GameOver = false;
     game.World.reset();
     game.World = std::make_unique<tworld>(game);
-    // The hero (a tTeenPlayer at StartX, StartY) joins the object list here once the hero exists.
+    AddHero(game, game.StartX, game.StartY);
 }
 
 void FinishWorld(Game& game) {
@@ -132,10 +118,6 @@ void PlayMode(Game& game) {
         game.FrameCost = int32_t(clock.TickCount() - start);
         game.LastFrameTick = clock.TickCount();
     }
-    // Escape belongs to the hero, who returns to the menu with the game kept for resuming. Until the hero
-    // exists, play handles it here; this goes when the hero arrives.
-    if (game.GameMode == KOV_MODE(PlayMode) && game.KeyBuffer.getkey(vk::Escape, true))
-        game.GameMode = KOV_MODE(MenuStart);
 }
 
 void StartNewGame(Game& game) {

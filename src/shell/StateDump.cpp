@@ -1,5 +1,6 @@
 #include "shell/StateDump.h"
 
+#include "actors/PlayerActions.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "resources/MusicPlayer.h"
@@ -158,6 +159,43 @@ std::string StateDumpJson(const Game& game) {
         });
     }
     json.Close(']');
+    json.Key("hero");
+    if (const tPlayer* hero = world ? FindHero(game) : nullptr) {
+        json.Open('{');
+        const PlayerStats& stats = hero->stats;
+        const std::pair<const char*, int64_t> numbers[] = {
+            {"x", hero->x}, {"y", hero->y}, {"facing", hero->facing}, {"hitPoints", stats.hitPoints},
+            {"maxHitPoints", stats.maxHitPoints}, {"magic", stats.magic}, {"maxMagic", stats.maxMagic},
+            {"gold", stats.gold}, {"level", stats.level}, {"experience", stats.experience}};
+        for (const auto& [key, value] : numbers) {
+            json.Key(key);
+            json.Number(value);
+        }
+        json.Key("action");
+        json.String(hero->action ? hero->action->ClassName() : "");
+        json.Key("dead");
+        json.Bool(hero->dead);
+        json.Key("equipment");
+        json.Open('[');
+        for (uint16_t number : stats.equipment.numbers) json.Number(number);
+        json.Close(']');
+        json.Key("inventory");
+        json.Open('[');
+        for (const tItemInformation& item : stats.PlayerResourceList) {
+            json.Open('{');
+            json.Key("name");
+            json.String(item.ResourceName);
+            json.Key("quantity");
+            json.Number(item.Quantity);
+            json.Close('}');
+        }
+        json.Close(']');
+        json.Key("message");
+        json.String(stats.showMessage ? stats.messageText : std::string());
+        json.Close('}');
+    } else {
+        json.Null();
+    }
     json.Key("variables");
     json.Open('{');
     if (world) {

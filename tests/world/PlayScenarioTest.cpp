@@ -59,7 +59,7 @@ TEST_F(PlayScenario, NewGameFromTheMenuShowsTheStartLevel) {
     ASSERT_NE(game().World->current, nullptr);
     EXPECT_EQ(game().World->current->info.map, "townmap");
     EXPECT_TRUE(game().GameInProgress);
-    EXPECT_EQ(Ids(), (std::vector<uint16_t>{11, 15})) << "the level script's warp and talk trigger";
+    EXPECT_EQ(Ids(), (std::vector<uint16_t>{11, 15, 1})) << "the level script's warp and talk trigger, the hero";
     // The camera stands at the start position: (320, 240) is the screen's centre.
     EXPECT_EQ(game().CameraX, 0);
     EXPECT_EQ(game().ViewY, 0);
@@ -99,7 +99,7 @@ TEST_F(PlayScenario, ALevelChangeDuringPlayInstallsOnTheNextTick) {
     ASSERT_TRUE(game().World->ChangeLevel("cave", 0, 0, nullptr, EffectNone, 0));
     RunUntil(400);
     EXPECT_EQ(game().World->current->info.map, "cavemap");
-    EXPECT_TRUE(Ids().empty()) << "the town's objects are gone";
+    EXPECT_EQ(Ids(), (std::vector<uint16_t>{1})) << "the town's objects are gone, the hero stays";
     EXPECT_FALSE(game().World->levelChanging) << "cleared by the next drawn frame";
     // The cave is smaller than the screen: kept at the top-left.
     EXPECT_EQ(game_->Pixel(5, 5), test::TileColour(2));

@@ -1,0 +1,194 @@
+// The hero: reads the keys and the joystick each tick, moves on the map with clipping, slides round
+// corners, leaps down ledges, walks off the map into the neighbouring level, reacts to everything he
+// touches, moves the camera, and draws himself. His behaviour at any moment is one action object
+// (actors/PlayerActions.h); the statistics and inventory live in the embedded PlayerStats.
+#pragma once
+
+#include "actors/PlayerStats.h"
+#include "render/Surface.h"
+#include "world/Objects.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kov {
+
+class tPlayerAction;
+class tPlayer;
+class tProp;
+class titemlist;
+
+// Screens and services the hero reaches that arrive with other parts of the game. An unset entry does
+// nothing (the key is read and ignored).
+struct HeroSeams {
+    std::function<void(Game&, tPlayer&)> OpenHelp;      // F1
+    std::function<void(Game&, tPlayer&)> OpenSave;      // F2
+    std::function<void(Game&, tPlayer&)> OpenLoad;      // F3
+    std::function<void(Game&, tPlayer&)> OpenInventory; // I or joystick button 2
+    // Whether an inventory screen exists; RefreshInventory resets its selection and refreshes it.
+    std::function<bool(Game&)> InventoryExists;
+    std::function<void(Game&, tPlayer&)> RefreshInventory;
+    std::function<void(Game&)> CloseInventory;
+    std::function<void(Game&, const std::string& text)> ShowBook;
+    std::function<void(Game&, int32_t, int32_t, int32_t, int32_t)> ShowMap;
+    std::function<void(Game&, const std::string& name)> PlayFlic;
+    std::function<void(Game&)> StartEnding;
+};
+
+// Per-facing pixel offsets (down, right, up, left).
+struct FacingOffset {
+    int32_t x = 0, y = 0;
+};
+
+class tPlayer : public tobj {
+public:
+    static constexpr int32_t kMessageTicks = 132; // a message stays 133 ticks
+    static constexpr int32_t kIdleTicks = 300;
+    static constexpr int32_t kHurtSafeTicks = 100;
+    static constexpr uint32_t kMoveLevelWord = 4;
+    static constexpr uint32_t kPushLevelWord = 8;
+
+    tPlayer(Game& game, int32_t x, int32_t y);
+    ~tPlayer() override;
+
+    // One logic tick, one frame, the status display.
+    void calc(Game& game) override;
+    void draw(Game& game) override;
+    void drawstatus(Game& game) override;
+    const char* ClassName() const override { return "tPlayer"; }
+
+    void controls(Game& game);
+    // True when the move of this tick was handled by a map edge (a level exit).
+    bool checkclip(Game& game, int32_t oldX, int32_t oldY);
+    void changeaction(tPlayerAction* newAction) { NewAction = newAction; }
+    void CheckActions(Game& game);
+    void CheckHits(Game& game);
+    void HitObject(Game& game, tobj& obj);
+    void DrawEffects(Game& game);
+
+    // The damage left after armour and defence: a x (100 - armourDefence - defence) / 100, halves to even.
+    int32_t Damage(int32_t amount) const;
+    // Hit points down by the damage of amount, never below 0.
+    void TakeDamage(int32_t amount);
+    // Hit points up by n, capped at the maximum.
+    void Heal(int32_t n);
+    // A new attack weapon: the sword's attack action is rebuilt around it (nullptr removes it).
+    void SetAttackWeapon(Game& game, std::unique_ptr<tProp> weapon);
+    void SetToolItem(Game& game, std::unique_ptr<tProp> tool);
+    void SetUseItem(Game& game, std::unique_ptr<tProp> item);
+    // Shows a status message for 133 ticks.
+    void ShowStatusMessage(const std::string& text);
+    // Whether the hero could stand at (px, py) (the move test with his box).
+    bool Open(const Game& game, int32_t px, int32_t py, uint32_t levelWord = kMoveLevelWord) const;
+    // The screen x of the hero, for panning his sounds.
+    int32_t ScreenX(const Game& game) const;
+    void PlayPanned(Game& game, const std::string& sound);
+    bool SoundOn(const Game& game) const;
+    // Whether the running action is the attack, do-it or tool action.
+    bool Attacking() const;
+
+    PlayerStats stats;
+    HeroSeams seams;
+
+    uint32_t facedTile = 0;
+    bool canLift = false;
+    bool touchLatch = false;
+    bool leapLock = false;
+    std::array<TSprite, 2> defaultImages{};
+    std::unique_ptr<tProp> swordProp, toolProp, itemProp;
+    bool cutTile1Shown = false, cutTile2Shown = false;
+    int32_t attackX = 0, attackY = 0;
+    std::array<TSprite, 4> kovpuImages{};
+    int32_t prevX = 0, prevY = 0;
+
+    tPlayerAction* action = nullptr;
+    tPlayerAction* NewAction = nullptr;
+    tPlayerAction* LastAction = nullptr;
+    tPlayerAction* DefaultAction = nullptr;
+    tPlayerAction* HitAction = nullptr;
+    tPlayerAction* ToolAction = nullptr;
+    tPlayerAction* ItemAction = nullptr;
+    tPlayerAction* AttackAction = nullptr;
+    tPlayerAction* Action2 = nullptr;
+    tPlayerAction* RunAction = nullptr;
+    tPlayerAction* ThrowAction = nullptr;
+    tPlayerAction* PickUpAction = nullptr;
+    tPlayerAction* WaitAction = nullptr;
+    tPlayerAction* DoItAction = nullptr;
+    tPlayerAction* DeathAction = nullptr;
+    tPlayerAction* LeapAction = nullptr;
+
+    TSprite liftedImage;
+    TSprite currentFrame;
+    TSprite heldSprite;
+    int32_t drawX = 0, drawY = 0;
+    int32_t heldX = 0, heldY = 0;
+    int32_t carryX = 0, carryY = 0;
+    int16_t leapDY = 0;
+    bool runFlag = false;
+    uint16_t idleTicks = 0;
+    uint8_t hurtTicks = 0;
+    uint8_t facing = 0;
+    uint8_t speed = 0;
+    int8_t stepX = 0, stepY = 1;
+    bool keyLeft = false, keyRight = false, keyUp = false, keyDown = false;
+    bool anyDirection = false;
+    bool actionsEnabled = true;
+    bool holding = false;
+    bool clipEnabled = true;
+    bool controlsEnabled = true;
+    const tobj* hitBy = nullptr; // identity only
+    const tobj* enemy = nullptr;
+
+    // Button latches, the first-tick flag and the refresh-inventory request of the play screen.
+    int32_t attackLatch = 0;
+    int32_t toolLatch = 0;
+    bool firstTickDone = false;
+    bool refreshInventory = false;
+    // The hero is dead: the dying action runs and the status display shows the game-over picture.
+    bool dead = false;
+
+protected:
+    // Owns the actions; the named slots above point into it.
+    tPlayerAction* Own(std::unique_ptr<tPlayerAction> newAction);
+    void Replace(tPlayerAction*& slot, std::unique_ptr<tPlayerAction> newAction);
+    void LoadStatusImages(Game& game);
+    void Die(Game& game);
+
+    Game& game_;
+
+private:
+    void TileInFront(Game& game);
+    void MoveCamera(Game& game);
+    void CheckCheatCodes(Game& game);
+    bool EdgeExit(Game& game);
+    bool TrySlides(Game& game, int32_t oldX, int32_t oldY, bool needShapeOne);
+    void PushAgainst(Game& game, tobj& obj);
+    void OpenDoorAt(Game& game, tobj& field);
+
+    std::vector<std::unique_ptr<tPlayerAction>> actions_;
+    std::vector<std::unique_ptr<tPlayerAction>> retired_; // freed once the tick is over
+    std::vector<std::unique_ptr<tProp>> retiredProps_;
+    bool gameOverLoaded_ = false;
+};
+
+// The hero of the game: sizes, speed and the actions with their sprite sets.
+class tTeenPlayer : public tPlayer {
+public:
+    tTeenPlayer(Game& game, int32_t x, int32_t y);
+    const char* ClassName() const override { return "tTeenPlayer"; }
+};
+
+// The damage rule on its own: a x (100 - armourDefence - defence) x 0.01, to the nearest, halves to even.
+int32_t HeroDamage(int32_t amount, int32_t armourDefence, int32_t defence);
+
+// The hero in the world's objects, or nullptr.
+tPlayer* FindHero(const Game& game);
+
+// Creates the hero at (x, y), adds him to the world's objects and lets the scripts reach his numbers.
+tPlayer* AddHero(Game& game, int32_t x, int32_t y);
+
+} // namespace kov

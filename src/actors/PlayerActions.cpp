@@ -1,0 +1,564 @@
+#include "actors/PlayerActions.h"
+
+#include "actors/PlayerStatus.h"
+#include "platform/VirtualKeys.h"
+#include "render/Blit.h"
+#include "render/SpriteCache.h"
+#include "resources/SoundList.h"
+#include "shell/Game.h"
+#include "world/World.h"
+
+#include <algorithm>
+
+namespace kov {
+namespace {
+
+constexpr std::array<FacingOffset, 4> kCarry{{{0, 0}, {4, -6}, {0, 0}, {4, 6}}};
+constexpr std::array<FacingOffset, 4> kReach{{{0, 32}, {32, 0}, {0, -32}, {-32, 0}}};
+// Per facing: the point in front of the hero, and where the second tile of a stroke's reach lies from it.
+constexpr std::array<FacingOffset, 4> kProbe{{{-3, 50}, {24, 16}, {-3, -20}, {-24, 16}}};
+constexpr std::array<FacingOffset, 4> kSecondCut{{{16, 0}, {0, 16}, {16, 0}, {0, 16}}};
+
+// Item categories an item action knows.
+constexpr int32_t kCategoryBook = 21, kCategoryHealing = 22, kCategoryMagic = 23, kCategoryMap = 29,
+                  kCategoryAmmunition = 30;
+
+int32_t CellOf(int32_t pixel) {
+    return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
+}
+
+tlevel* Level(Game& game) {
+    return game.World ? game.World->current.get() : nullptr;
+}
+
+// The tile in front of the hero, or -1.
+int32_t TileInFront(Game& game, const tPlayer& hero, int32_t& column, int32_t& row) {
+    const tlevel* level = Level(game);
+    const FacingOffset probe = kProbe[hero.facing & 3];
+    column = CellOf(hero.x + probe.x);
+    row = CellOf(hero.y + probe.y);
+    return level ? level->GetTile(column, row) : -1;
+}
+
+const TileRecord* Record(const Game& game, int32_t tile) {
+    if (tile < 0 || tile >= kTileTableSize) return nullptr;
+    return &game.Tiles.tiles[size_t(tile)];
+}
+
+} // namespace
+
+// ---- sprite sheets and props
+
+SpriteSheet::SpriteSheet(Game& game, std::string name, int capacity)
+    : game_(game), cache_(game.SpriteCache.get()), name_(std::move(name)), frames_(size_t(capacity)) {
+    if (cache_ && capacity > 0)
+        loaded_ = std::clamp(cache_->LoadSpriteSet(frames_.data(), capacity - 1, false, name_), 0, capacity);
+}
+
+SpriteSheet::~SpriteSheet() {
+    // The cache may have been replaced since (a new game); only the one the set came from takes it back.
+    if (cache_ && game_.SpriteCache.get() == cache_ && !frames_.empty())
+        cache_->ReleaseSpriteSet(frames_.data(), int(frames_.size()) - 1, name_);
+}
+
+const TSprite& SpriteSheet::Frame(int index) const {
+    static const TSprite kNone;
+    return index >= 0 && index < loaded_ ? frames_[size_t(index)] : kNone;
+}
+
+// A missing sheet keeps the timing of a full one: four directions of the sheet's capacity.
+static int Timing(const SpriteSheet& sheet, int capacity) {
+    return sheet.Loaded() >= 4 ? sheet.PerDirection() : capacity / 4;
+}
+
+tGenericProjectile::tGenericProjectile(int32_t x_, std::span<const TSprite> frames, std::string name_,
+                                       bool breaksTiles_, int32_t power_, int32_t dx_, int32_t dy_,
+                                       int32_t y_, int32_t width_, int32_t height_)
+    : tProjectile(x_, frames, std::move(name_), breaksTiles_, power_, dx_, dy_, y_) {
+    id = IdProjectile;
+    width = width_;
+    height = height_;
+}
+
+StrokeDamage RollStroke(int32_t roll, int32_t spread, int32_t weaponDamage, int32_t strength) {
+    if (roll == 90) return {};
+    if (roll > 90) return {true, (weaponDamage * 3) / 2 + strength + spread};
+    return {true, weaponDamage + strength + spread};
+}
+
+// ---- base
+
+tPlayerAction::tPlayerAction(tPlayer& owner_, std::string animName_)
+    : owner(owner_), animName(std::move(animName_)) {}
+
+void tPlayerAction::Show(const SpriteSheet& sheet, int index) {
+    owner.currentFrame = sheet.Frame(index);
+    owner.drawX = offsets[owner.facing & 3].x;
+    owner.drawY = offsets[owner.facing & 3].y;
+}
+
+void tPlayerAction::StartMoving() {
+    owner.carryX = kCarry[owner.facing & 3].x;
+    owner.carryY = kCarry[owner.facing & 3].y;
+    owner.heldX = owner.carryX;
+    owner.heldY = owner.carryY;
+    owner.x += owner.x & 1;
+    owner.y += owner.y & 1;
+}
+
+bool tPlayerAction::Step(Game&, int32_t pixels) {
+    // Left, right, up, down: the last pressed direction sets the facing.
+    if (owner.keyLeft) {
+        owner.x -= pixels;
+        owner.stepX = -1, owner.stepY = 0, owner.facing = 3;
+    }
+    if (owner.keyRight) {
+        owner.x += pixels;
+        owner.stepX = 1, owner.stepY = 0, owner.facing = 1;
+    }
+    if (owner.keyUp) {
+        owner.y -= pixels;
+        owner.stepX = 0, owner.stepY = -1, owner.facing = 2;
+    }
+    if (owner.keyDown) {
+        owner.y += pixels;
+        owner.stepX = 0, owner.stepY = 1, owner.facing = 0;
+    }
+    return owner.keyLeft || owner.keyRight || owner.keyUp || owner.keyDown;
+}
+
+// ---- walk
+
+tWalk::tWalk(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 31), holdFrames(game, "holdwalk01", 31) {
+    framesPerDirection = Timing(frames, 31);
+    holdFramesPerDirection = Timing(holdFrames, 31);
+}
+
+void tWalk::ShowFrame(int frame) {
+    if (owner.holding)
+        Show(holdFrames, frame + owner.facing * holdFramesPerDirection);
+    else
+        Show(frames, frame + owner.facing * framesPerDirection);
+}
+
+void tWalk::setup(Game&) {
+    counter = 0;
+    ShowFrame(0);
+    StartMoving();
+}
+
+void tWalk::call(Game& game) {
+    if (Step(game, owner.speed)) {
+        const int fpd = owner.holding ? holdFramesPerDirection : framesPerDirection;
+        if (fpd > 0) {
+            counter = (counter + 1) % (3 * fpd);
+            if (counter == 0) counter = 3; // frame 0 is the standing pose
+        }
+        ShowFrame(counter / 3);
+    } else {
+        owner.changeaction(owner.WaitAction);
+    }
+}
+
+// ---- run
+
+tRun::tRun(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 48) {
+    framesPerDirection = Timing(frames, 48);
+}
+
+int32_t tRun::RunBonus(int frameIndex) {
+    // A 24-entry table 0, 2, 0, 2 ... from index 1; past its end the pattern goes on.
+    if (frameIndex <= 0) return 0;
+    return (frameIndex - 1) % 2 == 0 ? 0 : 2;
+}
+
+void tRun::setup(Game&) {
+    counter = 0;
+    Show(frames, owner.facing * framesPerDirection);
+    StartMoving();
+}
+
+void tRun::call(Game& game) {
+    const int index = counter / kTicksPerFrame + owner.facing * framesPerDirection;
+    if (Step(game, owner.speed + RunBonus(index))) {
+        if (framesPerDirection > 0) counter = (counter + 1) % (kTicksPerFrame * framesPerDirection);
+        Show(frames, counter / kTicksPerFrame + owner.facing * framesPerDirection);
+    }
+    if (!owner.runFlag) owner.changeaction(owner.DefaultAction);
+}
+
+// ---- stand
+
+tWait::tWait(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 30) {
+    framesPerDirection = Timing(frames, 30);
+}
+
+void tWait::setup(Game&) {
+    counter = 0;
+}
+
+void tWait::call(Game& game) {
+    if (!owner.anyDirection) {
+        if (!owner.holding) Show(frames, owner.facing);
+        return;
+    }
+    if (owner.runFlag) return;
+    owner.changeaction(game.KeyState.IsKeyDown(vk::Space) ? owner.WaitAction : owner.DefaultAction);
+}
+
+// ---- lift
+
+tPickUp::tPickUp(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 27) {
+    framesPerDirection = Timing(frames, 27);
+}
+
+void tPickUp::setup(Game&) {
+    counter = 0;
+    owner.actionsEnabled = false;
+}
+
+void tPickUp::call(Game& game) {
+    int32_t column = 0, row = 0;
+    const int32_t tile = TileInFront(game, owner, column, row);
+    const TileRecord* record = Record(game, tile);
+    const bool liftable = record && record->MarkFlag;
+    if (liftable) {
+        Show(frames, counter / 5 + owner.facing * framesPerDirection);
+    } else {
+        owner.changeaction(owner.DefaultAction);
+        owner.actionsEnabled = true;
+    }
+    if (counter == kLiftTick && liftable) {
+        // The lifted thing is drawn from the tile's second use tile.
+        TSprite lifted;
+        lifted.Width = lifted.Height = kCellSize;
+        lifted.Kind = KindBlank;
+        lifted.Surface = std::make_shared<Surface>(kCellSize, kCellSize);
+        const TileRecord* shown = Record(game, record->UseTiles[1]);
+        if (shown && !shown->image.Empty()) DrawSprite(lifted, 0, 0, shown->image, false, BlitOpaque);
+        owner.liftedImage = lifted;
+        owner.heldSprite = lifted;
+        owner.holding = true;
+        owner.heldX = -16;
+        owner.heldY = 45;
+        if (tlevel* level = Level(game)) level->SetTile(column, row, record->UseTiles[0]);
+    }
+    ++counter;
+    if (counter >= 4 * framesPerDirection) {
+        owner.changeaction(owner.DefaultAction);
+        owner.actionsEnabled = true;
+    }
+}
+
+// ---- throw
+
+tThrow::tThrow(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 27) {
+    framesPerDirection = Timing(frames, 27);
+}
+
+void tThrow::setup(Game&) {
+    counter = 0;
+    owner.actionsEnabled = false;
+    owner.holding = false;
+}
+
+void tThrow::call(Game& game) {
+    ++counter;
+    Show(frames, counter / 5 + owner.facing * framesPerDirection);
+    if (counter == kReleaseTick && game.World) {
+        game.World->objects.AddTail(std::make_unique<tThrowItem>(owner.heldSprite, owner.x, owner.y,
+                                                                 owner.stepX * 8, owner.stepY * 8));
+        owner.PlayPanned(game, "sword1.wav");
+    }
+    if (counter >= 3 * framesPerDirection) {
+        owner.heldSprite = {};
+        owner.actionsEnabled = true;
+        owner.changeaction(owner.DefaultAction);
+    }
+}
+
+// ---- hurt
+
+tHit::tHit(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 27) {
+    framesPerDirection = Timing(frames, 27);
+}
+
+int32_t tHit::Length() const {
+    return std::max(1, 10 * framesPerDirection);
+}
+
+void tHit::setup(Game& game) {
+    counter = 0;
+    owner.clipEnabled = true;
+    owner.activeFlag = 0;
+    owner.actionsEnabled = false;
+    if (owner.SoundOn(game))
+        owner.PlayPanned(game, "hurt" + std::to_string(game.random.Next(5) + 1) + ".wav");
+}
+
+void tHit::call(Game&) {
+    Show(frames, counter / 10 + owner.facing * framesPerDirection);
+    ++counter;
+    if (counter < Length()) return;
+    owner.actionsEnabled = true;
+    if (owner.stats.hitPoints <= 0) {
+        owner.stats.hitPoints = 0;
+        owner.changeaction(owner.DeathAction);
+    } else {
+        // Back to what was running, without its setup.
+        owner.action = owner.LastAction && owner.LastAction != this ? owner.LastAction : owner.DefaultAction;
+    }
+    owner.hurtTicks = uint8_t(tPlayer::kHurtSafeTicks);
+}
+
+// ---- leap
+
+tLeap::tLeap(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 25) {
+    framesPerDirection = Timing(frames, 25);
+}
+
+void tLeap::setup(Game&) {
+    counter = 0;
+    fallSpeed = 0;
+    owner.leapDY = -5;
+    owner.actionsEnabled = false;
+}
+
+bool tLeap::Landed(const Game& game) const {
+    constexpr int32_t kProbes[4][2] = {{0, 0}, {-2, 0}, {2, 0}, {0, 2}};
+    for (const auto& p : kProbes)
+        if (!owner.Open(game, owner.x + p[0], owner.y + p[1], tPlayer::kPushLevelWord)) return false;
+    return true;
+}
+
+void tLeap::call(Game& game) {
+    ++counter;
+    ++fallSpeed;
+    if (owner.stepX != 0) owner.leapDY = int16_t(owner.leapDY + fallSpeed);
+    Show(frames, counter / 6 + owner.facing * framesPerDirection);
+    owner.x += owner.stepX * 8;
+    owner.y += owner.stepX == 0 ? owner.stepY * 4 : owner.leapDY;
+    const bool here = owner.Open(game, owner.x, owner.y, tPlayer::kPushLevelWord) ||
+                      owner.Open(game, owner.x, owner.y - 8, tPlayer::kPushLevelWord);
+    counter += here ? 1 : -1;
+    if (counter <= 6 * framesPerDirection) return;
+    if (Landed(game)) {
+        owner.actionsEnabled = true;
+        owner.changeaction(owner.runFlag ? owner.RunAction : owner.DefaultAction);
+        owner.leapLock = false;
+    } else {
+        counter = 0; // still over the drop: keep falling
+    }
+}
+
+// ---- die
+
+tDie::tDie(Game& game, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(game, name, 32) {
+    frameCount = frames.Loaded();
+}
+
+void tDie::setup(Game&) {
+    counter = 0;
+    owner.activeFlag = 0;
+    owner.hostileFlag = 0;
+    owner.actionsEnabled = false;
+    owner.clipEnabled = false;
+    owner.dead = true;
+}
+
+void tDie::call(Game&) {
+    Show(frames, counter / 6);
+    if (counter < 6 * frameCount - 1) ++counter;
+}
+
+// ---- sword and shooting weapons
+
+tAttackAction::tAttackAction(Game& game, tPlayer& owner_, std::string name, tProp& weapon)
+    : tPlayerAction(owner_, name), frames(game, name, 25), swordinfo(weapon) {
+    framesPerDirection = Timing(frames, 25);
+}
+
+void tAttackAction::setup(Game&) {
+    counter = 0;
+    owner.holding = false;
+    owner.heldSprite = owner.defaultImages[0];
+    owner.actionsEnabled = false;
+}
+
+void tAttackAction::Shoot(Game& game) {
+    tItemInformation& info = swordinfo.info;
+    if (swordinfo.Shoots()) {
+        if (info.Ammo > 0) {
+            if (!info.FileNameA.empty()) owner.PlayPanned(game, info.FileNameA);
+            if (game.World) {
+                const auto stepX = owner.stepX, stepY = owner.stepY;
+                auto shot = std::make_unique<tGenericProjectile>(
+                    owner.x, std::span<const TSprite>(info.Images.data(), 1), info.SpriteFileC, false, 10,
+                    stepX * 16, stepY * 16, owner.y, info.Images[0].Width, info.Images[0].Height);
+                game.World->objects.AddTail(std::move(shot));
+            }
+            --info.Ammo;
+        } else {
+            owner.PlayPanned(game, "chargegun.wav");
+        }
+    } else if (!info.FileNameA.empty()) {
+        owner.PlayPanned(game, info.FileNameA);
+    }
+}
+
+void tAttackAction::CutTiles(Game& game) {
+    tlevel* level = Level(game);
+    if (!level || !swordinfo.CutsTiles()) return;
+    const int f = owner.facing & 3;
+    const int32_t px = owner.x + kProbe[f].x, py = owner.y + kProbe[f].y;
+    const int32_t cells[2][2] = {{CellOf(px), CellOf(py)},
+                                 {CellOf(px + kSecondCut[f].x), CellOf(py + kSecondCut[f].y)}};
+    for (int i = 0; i < 2; ++i) {
+        const TileRecord* record = Record(game, level->GetTile(cells[i][0], cells[i][1]));
+        if (!record || !record->DoorFlag) continue;
+        const uint16_t old = uint16_t(level->GetTile(cells[i][0], cells[i][1]));
+        level->SetTile(cells[i][0], cells[i][1], record->OpenTiles[0]);
+        if (i == 0) {
+            cutTile1 = old;
+            owner.cutTile1Shown = true;
+        } else {
+            cutTile2 = old;
+            owner.cutTile2Shown = true;
+        }
+    }
+}
+
+void tAttackAction::Strike(Game& game) {
+    const int32_t roll = game.random.Next(100);
+    const int32_t spread = game.random.Next(swordinfo.Spread());
+    const StrokeDamage stroke = RollStroke(roll, spread, swordinfo.Damage(), owner.stats.strength);
+    if (!stroke.hits || !game.World) return;
+    const int f = owner.facing & 3;
+    const PointI at = swordinfo.info.StrikePoint[size_t(f)];
+    const PointI size = swordinfo.info.DirOffset[size_t(f)];
+    constexpr int32_t kStrokeLifetime = 2;
+    game.World->objects.AddTail(std::make_unique<tField>(IdHitField, owner.x + at.x, owner.y + at.y, size.x,
+                                                         size.y, kStrokeLifetime, stroke.damage, &owner));
+}
+
+void tAttackAction::call(Game& game) {
+    ++counter;
+    const int index = counter / swordinfo.TicksPerFrame() + owner.facing * framesPerDirection;
+    Show(frames, index);
+    const size_t step = size_t(std::clamp(index, 0, 23));
+    const uint8_t weaponFrame = swordinfo.info.FrameSequence[step];
+    if (weaponFrame < swordinfo.info.Images.size()) owner.heldSprite = swordinfo.info.Images[weaponFrame];
+    owner.heldX = swordinfo.info.FrameOffset[step].x;
+    owner.heldY = swordinfo.info.FrameOffset[step].y;
+    owner.attackX = kReach[owner.facing & 3].x;
+    owner.attackY = kReach[owner.facing & 3].y;
+    if (counter == 1) {
+        Shoot(game);
+        CutTiles(game);
+        Strike(game);
+    }
+    if (counter >= framesPerDirection * swordinfo.TicksPerFrame()) {
+        owner.changeaction(owner.runFlag ? owner.RunAction : owner.DefaultAction);
+        owner.actionsEnabled = true;
+        owner.cutTile1Shown = owner.cutTile2Shown = false;
+    }
+}
+
+// ---- items and tools
+
+tItemAction::tItemAction(Game& game, tPlayer& owner_, std::string name, tProp& item_)
+    : tPlayerAction(owner_, name), frames(game, name, 25), item(item_) {
+    framesPerDirection = Timing(frames, 25);
+}
+
+void tItemAction::setup(Game&) {
+    counter = 0;
+    usedUp = false;
+    owner.holding = false;
+    owner.actionsEnabled = false;
+}
+
+void tItemAction::Use(Game& game) {
+    tItemInformation& info = item.info;
+    PlayerStats& stats = owner.stats;
+    auto deleteOne = [&] { DeleteItem(owner.stats, uint16_t(info.ID), 1, false, false); };
+    auto clearSlot = [&] { stats.equipment.numbers[SlotItem] = 0; };
+    switch (item.Category()) {
+    case kCategoryBook:
+        if (owner.seams.CloseInventory) owner.seams.CloseInventory(game);
+        clearSlot();
+        if (owner.seams.ShowBook) owner.seams.ShowBook(game, info.TextB);
+        break;
+    case kCategoryHealing:
+        if (info.Quantity < 1) {
+            usedUp = true;
+            break;
+        }
+        clearSlot();
+        owner.Heal(info.StrengthBonus);
+        if (--info.Quantity == 0) {
+            usedUp = true;
+            deleteOne();
+        }
+        break;
+    case kCategoryMagic:
+        clearSlot();
+        if (info.Quantity > 0) {
+            stats.magic = uint16_t(std::min<int32_t>(stats.magic + info.StrengthBonus, stats.maxMagic));
+            if (--info.Quantity == 0) {
+                usedUp = true;
+                deleteOne();
+            }
+        }
+        break;
+    case kCategoryMap:
+        if (owner.seams.CloseInventory) owner.seams.CloseInventory(game);
+        clearSlot();
+        if (owner.seams.ShowMap) owner.seams.ShowMap(game, 20, 2, 35, 10);
+        break;
+    case kCategoryAmmunition:
+        clearSlot();
+        if (info.Quantity > 0) {
+            if (owner.toolProp && owner.toolProp->info.ID == info.ValueD) {
+                owner.toolProp->info.Ammo += info.Ammo;
+            } else {
+                for (tItemInformation& target : stats.PlayerResourceList)
+                    if (target.ID == info.ValueD) {
+                        target.Ammo += info.Ammo;
+                        break;
+                    }
+            }
+            if (--info.Quantity == 0) {
+                usedUp = true;
+                deleteOne();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void tItemAction::call(Game& game) {
+    ++counter;
+    Show(frames, counter / item.TicksPerFrame() + owner.facing * framesPerDirection);
+    if (counter == 1) Use(game);
+    ++counter; // an item action advances two a tick
+    if (counter < framesPerDirection * item.TicksPerFrame()) return;
+    const int32_t category = item.Category();
+    owner.changeaction(owner.runFlag ? owner.RunAction : owner.DefaultAction);
+    owner.actionsEnabled = true;
+    if (usedUp &&
+        (category == kCategoryHealing || category == kCategoryMagic || category == kCategoryAmmunition))
+        owner.SetUseItem(game, nullptr); // freed after this call returns
+}
+
+} // namespace kov

@@ -1,0 +1,233 @@
+// The hero's actions: one small object per behaviour (walk, run, stand, lift, throw, hurt, leap, die,
+// attack, use an item). setup runs once when an action becomes the running one, call once per tick.
+#pragma once
+
+#include "actors/Player.h"
+#include "items/ItemCatalogue.h"
+#include "render/Surface.h"
+#include "world/MapObjects.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kov {
+
+// One sprite set from the game's cache, given back when the sheet goes. A missing set has no frames and
+// every frame asked for is the empty record (draws nothing).
+class SpriteSheet {
+public:
+    SpriteSheet(Game& game, std::string name, int capacity);
+    ~SpriteSheet();
+    SpriteSheet(const SpriteSheet&) = delete;
+    SpriteSheet& operator=(const SpriteSheet&) = delete;
+
+    int Loaded() const { return loaded_; }
+    // Frames per direction: frames are stored down, right, up, left.
+    int PerDirection() const { return loaded_ / 4; }
+    const TSprite& Frame(int index) const;
+
+private:
+    Game& game_;
+    titemlist* cache_; // the cache the set was loaded from
+    std::string name_;
+    std::vector<TSprite> frames_;
+    int loaded_ = 0;
+};
+
+// An equipped item as the actions see it.
+class tProp : public tobj {
+public:
+    explicit tProp(const tItemInformation& item) : info(item) {}
+
+    tItemInformation info;
+
+    int32_t TicksPerFrame() const { return info.ValueB > 0 ? info.ValueB : 1; }
+    int32_t Category() const { return info.Kind; }
+    int32_t Damage() const { return info.StrengthBonus; }
+    int32_t Spread() const { return info.ValueD; }
+    int32_t KnockBack() const { return info.ValueE; }
+    bool Shoots() const { return info.HasSpriteFileC; }
+    bool CutsTiles() const { return info.FlagB; }
+    const char* ClassName() const override { return "tProp"; }
+};
+
+// A shot of the hero's weapon.
+class tGenericProjectile : public tProjectile {
+public:
+    tGenericProjectile(int32_t x, std::span<const TSprite> frames, std::string name, bool breaksTiles,
+                       int32_t power, int32_t dx, int32_t dy, int32_t y, int32_t width, int32_t height);
+    const char* ClassName() const override { return "tGenericProjectile"; }
+};
+
+class tPlayerAction {
+public:
+    tPlayerAction(tPlayer& owner, std::string animName);
+    virtual ~tPlayerAction() = default;
+    tPlayerAction(const tPlayerAction&) = delete;
+    tPlayerAction& operator=(const tPlayerAction&) = delete;
+
+    virtual void setup(Game&) {}
+    virtual void call(Game&) {}
+    virtual const char* ClassName() const { return "tPlayerAction"; }
+
+    tPlayer& owner;
+    int32_t counter = 0;
+    uint16_t cutTile1 = 0, cutTile2 = 0;
+    std::string animName;
+    std::array<FacingOffset, 4> offsets{};
+
+protected:
+    // The common frame step: show frame index of sheet with this action's draw offset.
+    void Show(const SpriteSheet& sheet, int index);
+    // Stands the hero on even coordinates and sets the carried object's offset for his facing.
+    void StartMoving();
+    // One walking step by pixels per pressed direction; true when any direction was pressed.
+    bool Step(Game& game, int32_t pixels);
+};
+
+class tWalk : public tPlayerAction {
+public:
+    tWalk(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tWalk"; }
+
+    SpriteSheet frames, holdFrames;
+    int framesPerDirection = 0, holdFramesPerDirection = 0;
+
+private:
+    void ShowFrame(int frame);
+};
+
+class tRun : public tPlayerAction {
+public:
+    static constexpr int kTicksPerFrame = 5;
+    tRun(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tRun"; }
+    // Extra pixels per move at this frame index: 0, 2, 0, 2, ... (the pattern repeats past the table).
+    static int32_t RunBonus(int frameIndex);
+
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+};
+
+class tWait : public tPlayerAction {
+public:
+    tWait(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tWait"; }
+
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+};
+
+class tPickUp : public tPlayerAction {
+public:
+    static constexpr int32_t kLiftTick = 23;
+    tPickUp(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tPickUp"; }
+
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+};
+
+class tThrow : public tPlayerAction {
+public:
+    static constexpr int32_t kReleaseTick = 5;
+    tThrow(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tThrow"; }
+
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+};
+
+class tHit : public tPlayerAction {
+public:
+    tHit(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tHit"; }
+    // Ticks the hurt animation runs (10 a frame; one tick at least without a sheet).
+    int32_t Length() const;
+
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+};
+
+class tLeap : public tPlayerAction {
+public:
+    tLeap(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tLeap"; }
+
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+    int32_t fallSpeed = 0;
+
+private:
+    bool Landed(const Game& game) const;
+};
+
+class tDie : public tPlayerAction {
+public:
+    tDie(Game& game, tPlayer& owner, std::string animName);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tDie"; }
+
+    SpriteSheet frames;
+    int frameCount = 0;
+};
+
+class tAttackAction : public tPlayerAction {
+public:
+    tAttackAction(Game& game, tPlayer& owner, std::string animName, tProp& weapon);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tAttackAction"; }
+
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+    tProp& swordinfo;
+
+private:
+    void Shoot(Game& game);
+    void CutTiles(Game& game);
+    void Strike(Game& game);
+};
+
+class tItemAction : public tPlayerAction {
+public:
+    tItemAction(Game& game, tPlayer& owner, std::string animName, tProp& item);
+    void setup(Game& game) override;
+    void call(Game& game) override;
+    const char* ClassName() const override { return "tItemAction"; }
+
+    bool usedUp = false;
+    SpriteSheet frames;
+    int framesPerDirection = 0;
+    tProp& item;
+
+private:
+    void Use(Game& game);
+};
+
+// The two ways a sword stroke lands: normal and critical damage, or none (roll 90).
+struct StrokeDamage {
+    bool hits = false;
+    int32_t damage = 0;
+};
+// roll is Random(100), spread Random(the weapon's spread).
+StrokeDamage RollStroke(int32_t roll, int32_t spread, int32_t weaponDamage, int32_t strength);
+
+} // namespace kov

@@ -1,0 +1,406 @@
+// The hero over a small data folder built in code: the damage rule, sword strokes, cheat codes, clipping
+// (walls, corner slides, ledges, walking off the map into the neighbour), and played scenarios through
+// scripted input (walls, corners, edges, ledges, lifting and throwing a bush, traps, springs, gold).
+#include "actors/Player.h"
+#include "actors/PlayerActions.h"
+#include "resources/AmbientSounds.h"
+#include "resources/SoundList.h"
+#include "shell/MainLoop.h"
+#include "shell/StateDump.h"
+#include "world/MapObjects.h"
+#include "world/World.h"
+#include "world/WorldFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kov {
+namespace {
+
+// Tiles of the fixture's set.
+enum : uint16_t {
+    Grass = 1,
+    Wall = 2,
+    Corner = 3,    // cut corners: open only near its four corners
+    LedgeDown = 4, // Terrain 3
+    Bush = 5,      // liftable: becomes grass, lifted as BushImage
+    BushImage = 6,
+    LedgeRight = 7, // Terrain 2
+    LedgeLeft = 8,  // Terrain 1
+    LedgeUp = 9,    // Terrain 4
+};
+
+writers::TileSource Tile(int number, uint8_t shape, uint8_t terrain = 0) {
+    writers::TileSource tile = test::SolidTile(number);
+    tile.shape = shape;
+    tile.terrain = terrain;
+    return tile;
+}
+
+// Counts logic steps: it computes once per step and survives level changes like the hero.
+class TickCounter : public tobj {
+public:
+    explicit TickCounter(int& ticks) : ticks_(ticks) { keep = 69; }
+    void calc(Game&) override { ++ticks_; }
+
+private:
+    int& ticks_;
+};
+
+class HeroWorld : public ::testing::Test {
+protected:
+    static constexpr int kCols = 20, kRows = 15; // 640 x 480 pixels
+
+    HeroWorld() {
+        data_.Entry("game.cfg", "100\n100\ntown\n");
+        data_.Entry("init.lvl", "");
+        data_.Entry("town.lvl", "map = townmap\ntileset = set1\nright = east\n");
+        data_.Entry("east.lvl", "map = eastmap\ntileset = set1\nleft = town\n");
+        writers::MapGrid town = test::Grid(kCols, kRows, Grass);
+        auto at = [&](int c, int r) -> uint16_t& { return town.cells[size_t(r * kCols + c)]; };
+        at(10, 5) = Wall;    // pixels 320..351 x 160..191
+        at(10, 10) = Corner; // pixels 320..351 x 320..351
+        at(5, 11) = LedgeDown;
+        at(3, 2) = Bush; // pixels 96..127 x 64..95
+        data_.Entry("townmap.map", writers::WriteMap01(town));
+        data_.Entry("eastmap.map", writers::WriteMap01(test::Grid(kCols, kRows, Grass)));
+        writers::TileSource bush = Tile(Bush, 1);
+        bush.markFlag = 1;
+        bush.useTiles = {Grass, BushImage};
+        data_.TileSet("set1", {Tile(Grass, 1), Tile(Wall, 0), Tile(Corner, 28), Tile(LedgeDown, 1, 3), bush,
+                               Tile(BushImage, 1), Tile(LedgeRight, 1, 2), Tile(LedgeLeft, 1, 1),
+                               Tile(LedgeUp, 1, 4)});
+        for (const char* sound :
+             {"objpick.wav", "sword1.wav", "hurt1.wav", "hurt2.wav", "hurt3.wav", "hurt4.wav", "hurt5.wav"})
+            data_.Sound(sound);
+        data_.Write();
+    }
+
+    // A game on the town with the hero at (x, y), input from the script; one logic step has run.
+    void Start(int32_t x, int32_t y, const std::string& input = "") {
+        Options options;
+        options.level = "town";
+        options.atX = x;
+        options.atY = y;
+        game_ = std::make_unique<test::TestGame>(data_.Dir(), options, input);
+        start_ = game().platform.clock->TickCount();
+        RunUntil(30);
+        ASSERT_NE(Hero(), nullptr);
+        ASSERT_NE(game().World->current, nullptr);
+        Hero()->stats.maxHitPoints = Hero()->stats.hitPoints = 50;
+        game().World->objects.AddTail(std::make_unique<TickCounter>(ticks_));
+    }
+    // Runs until n more logic steps have been computed.
+    void RunTicks(int n) {
+        const int target = ticks_ + n;
+        while (ticks_ < target && IdleStep(game())) {
+        }
+    }
+    Game& game() { return game_->game(); }
+    tPlayer* Hero() { return FindHero(game()); }
+    tlevel& Level() { return *game().World->current; }
+    uint32_t Now() { return game().platform.clock->TickCount() - start_; }
+    void RunUntil(uint32_t ms) {
+        while (Now() < ms && IdleStep(game())) {
+        }
+    }
+    // Runs until done() or the time limit; answers the time it became true (0 when it did not).
+    uint32_t RunUntil(uint32_t limit, const std::function<bool()>& done) {
+        while (Now() < limit && IdleStep(game()))
+            if (done()) return Now();
+        return 0;
+    }
+    bool HasObject(const char* className) {
+        bool found = false;
+        game().World->objects.ForEach(
+            [&](const tobj& object) { found = found || std::string(object.ClassName()) == className; });
+        return found;
+    }
+    bool Played(const std::string& name) {
+        for (const PlayedSound& sound : game().SoundList->LastPlayed(8))
+            if (sound.name == name) return true;
+        return false;
+    }
+
+    test::WorldData data_;
+    std::unique_ptr<test::TestGame> game_;
+    uint32_t start_ = 0;
+    int ticks_ = 0;
+};
+
+// ---- rules
+
+TEST(HeroRules, DamageKeepsThePartArmourAndDefenceLetThroughRoundingHalvesToEven) {
+    struct Case {
+        int32_t amount, armour, defence, expected;
+    } cases[] = {
+        {10, 0, 0, 10}, {10, 20, 30, 5}, {5, 0, 50, 2}, {7, 0, 50, 4},  {3, 0, 50, 2},
+        {9, 10, 0, 8},  {0, 0, 0, 0},    {1, 0, 50, 0}, {13, 5, 5, 12}, {10, 100, 10, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HeroDamage(c.amount, c.armour, c.defence), c.expected)
+            << c.amount << " with armour " << c.armour << " and defence " << c.defence;
+}
+
+TEST(HeroRules, StrokesRollNormalNoneOrCritical) {
+    struct Case {
+        int32_t roll, spread, weapon, strength;
+        bool hits;
+        int32_t damage;
+    } cases[] = {
+        {0, 3, 10, 2, true, 15},  {89, 0, 10, 2, true, 12}, {90, 5, 10, 2, false, 0},
+        {91, 1, 10, 2, true, 18}, {99, 0, 7, 0, true, 10},
+    };
+    for (const Case& c : cases) {
+        const StrokeDamage stroke = RollStroke(c.roll, c.spread, c.weapon, c.strength);
+        EXPECT_EQ(stroke.hits, c.hits) << "roll " << c.roll;
+        if (c.hits) {
+            EXPECT_EQ(stroke.damage, c.damage) << "roll " << c.roll;
+        }
+    }
+}
+
+TEST(HeroRules, RunBonusAlternatesFromIndexOne) {
+    const int32_t expected[] = {0, 0, 2, 0, 2, 0, 2};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(tRun::RunBonus(i), expected[i]) << i;
+    EXPECT_EQ(tRun::RunBonus(26), 2) << "past the table the pattern goes on";
+}
+
+// ---- cheat codes
+
+TEST_F(HeroWorld, CheatCodesMatchAtTheEndOfTheTypedTextInAnyCase) {
+    Start(100, 100);
+    struct Case {
+        const char* typed;
+        int32_t hitPoints;
+        uint16_t gold;
+        uint8_t speed;
+        bool cleared;
+    } cases[] = {
+        {"rocksalt", 666, 0, 4, true},          {"xyzMidasOk", 50, 9999, 4, true},
+        {"HT TZLKT AA BHOWX", 999, 0, 4, true}, {"give fizz", 50, 0, 8, true},
+        {"rocksal", 50, 0, 4, false},           {"rocksaltx", 50, 0, 4, false},
+        {"midas ok", 50, 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        tPlayer& hero = *Hero();
+        hero.stats.hitPoints = 50;
+        hero.stats.gold = 0;
+        hero.speed = 4;
+        game().KeyBuffer.ClearKey();
+        for (const char* p = c.typed; *p; ++p) game().KeyBuffer.AddKey(*p);
+        hero.CheckActions(game());
+        EXPECT_EQ(hero.stats.hitPoints, c.hitPoints) << c.typed;
+        EXPECT_EQ(hero.stats.gold, c.gold) << c.typed;
+        EXPECT_EQ(hero.speed, c.speed) << c.typed;
+        EXPECT_EQ(game().KeyBuffer.Count() == 0, c.cleared) << c.typed;
+    }
+}
+
+// ---- clipping
+
+TEST_F(HeroWorld, CheckclipStopsAtWallsAndSlidesRoundCutCorners) {
+    Start(100, 100);
+    struct Case {
+        const char* what;
+        int32_t oldX, oldY, newX, newY;
+        bool left, right, up, down;
+        int32_t endX, endY;
+    } cases[] = {
+        {"open ground", 300, 100, 304, 100, false, true, false, false, 304, 100},
+        {"wall ahead: x goes back", 308, 140, 312, 140, false, true, false, false, 308, 140},
+        {"wall while walking down-right: slides down-left", 308, 130, 312, 134, false, true, false, true, 304,
+         134},
+        {"cut corner: slides up and right", 312, 294, 316, 294, false, true, false, false, 316, 290},
+        {"off the top without a neighbour: stays", 200, -8, 200, -12, false, false, true, false, 200, -8},
+    };
+    for (const Case& c : cases) {
+        tPlayer& hero = *Hero();
+        hero.keyLeft = c.left, hero.keyRight = c.right, hero.keyUp = c.up, hero.keyDown = c.down;
+        hero.x = c.newX;
+        hero.y = c.newY;
+        EXPECT_FALSE(hero.checkclip(game(), c.oldX, c.oldY)) << c.what;
+        EXPECT_EQ(hero.x, c.endX) << c.what;
+        EXPECT_EQ(hero.y, c.endY) << c.what;
+    }
+}
+
+TEST_F(HeroWorld, LedgesStartALeapOnlyInTheirDirection) {
+    Start(100, 100);
+    struct Case {
+        uint16_t tile;
+        int row; // the ledge's row: the hero's own (10) or the one below (11)
+        int32_t dx, dy;
+        bool leaps;
+    } cases[] = {
+        {LedgeDown, 11, 0, 4, true},   {LedgeDown, 11, 0, -4, false}, {LedgeRight, 10, 4, 0, true},
+        {LedgeRight, 10, 4, 4, false}, {LedgeLeft, 10, -4, 0, true},  {LedgeLeft, 10, 4, 0, false},
+        {LedgeUp, 11, 0, -4, true},    {LedgeUp, 11, -4, 0, false},
+    };
+    for (const Case& c : cases) {
+        tPlayer& hero = *Hero();
+        Level().SetTile(5, 10, Grass);
+        Level().SetTile(5, 11, Grass);
+        Level().SetTile(5, c.row, c.tile);
+        hero.leapLock = false;
+        hero.NewAction = nullptr;
+        const int32_t oldX = 176, oldY = 330;
+        hero.x = oldX + c.dx;
+        hero.y = oldY + c.dy;
+        EXPECT_FALSE(hero.checkclip(game(), oldX, oldY));
+        EXPECT_EQ(hero.leapLock, c.leaps) << "tile " << c.tile << " moving " << c.dx << "," << c.dy;
+        EXPECT_EQ(hero.NewAction == hero.LeapAction, c.leaps) << "tile " << c.tile;
+    }
+    // While leaping, nothing clips him: a wall does not stop him.
+    Hero()->leapLock = true;
+    Hero()->x = 312;
+    Hero()->y = 140;
+    EXPECT_FALSE(Hero()->checkclip(game(), 308, 140));
+    EXPECT_EQ(Hero()->x, 312);
+}
+
+TEST_F(HeroWorld, WalkingOffTheEastEdgeEntersTheNeighbourShiftedByTheMapWidth) {
+    Start(100, 100);
+    tPlayer& hero = *Hero();
+    hero.keyRight = true;
+    hero.x = 630;
+    hero.y = 200;
+    EXPECT_TRUE(hero.checkclip(game(), 626, 200));
+    EXPECT_EQ(hero.x, 630 + 2 * 16);
+    game().World->Update();
+    EXPECT_EQ(Level().info.map, "eastmap");
+    EXPECT_EQ(hero.x, 630 + 32 - 640);
+    EXPECT_EQ(hero.y, 200);
+    EXPECT_EQ(FindHero(game()), &hero) << "the hero came along";
+}
+
+// ---- played scenarios
+
+TEST_F(HeroWorld, WalkingIntoAWallStopsThere) {
+    Start(250, 140, "40 down RIGHT\n");
+    RunUntil(1500);
+    // 250 + 4k up to the last x whose box stays clear of the wall at 320.
+    EXPECT_EQ(Hero()->x, 306);
+    EXPECT_EQ(Hero()->y, 140);
+    EXPECT_EQ(Hero()->facing, 1);
+}
+
+TEST_F(HeroWorld, WalkingIntoACutCornerSlidesRoundIt) {
+    Start(296, 294, "40 down RIGHT\n");
+    RunUntil(1500);
+    EXPECT_LT(Hero()->y, 294) << "slid up along the corner";
+    EXPECT_GT(Hero()->x, 360) << "and went on past it";
+}
+
+TEST_F(HeroWorld, WalkingOffTheEastEdgeArrivesOnTheWestSideOfTheNeighbour) {
+    Start(560, 200, "40 down RIGHT\n");
+    const uint32_t arrived = RunUntil(2000, [&] { return Level().info.map == "eastmap"; });
+    ASSERT_GT(arrived, 0u);
+    EXPECT_LT(Hero()->x, 64);
+    EXPECT_GT(Hero()->x, 16);
+    EXPECT_EQ(Hero()->y, 200);
+    EXPECT_EQ(game().CameraX, 0);
+}
+
+TEST_F(HeroWorld, WalkingOntoALedgeLeapsDownOverIt) {
+    Start(176, 300, "40 down DOWN\n300 up DOWN\n");
+    bool leapt = RunUntil(1000, [&] { return Hero()->action == Hero()->LeapAction; }) != 0;
+    EXPECT_TRUE(leapt);
+    EXPECT_TRUE(Hero()->leapLock);
+    RunUntil(3000, [&] { return !Hero()->leapLock; });
+    EXPECT_FALSE(Hero()->leapLock);
+    EXPECT_GT(Hero()->y, 352) << "landed below the ledge's row";
+    EXPECT_TRUE(Hero()->actionsEnabled);
+}
+
+TEST_F(HeroWorld, LiftingABushAndThrowingIt) {
+    // Face up at the bush (cell 3, 2), lift it, throw it.
+    Start(112, 104, "40 down UP\n80 up UP\n300 press SPACE\n2000 press SPACE\n");
+    RunUntil(1900);
+    EXPECT_EQ(Level().GetTile(3, 2), Grass) << "the bush tile became its first use tile";
+    EXPECT_TRUE(Hero()->holding);
+    EXPECT_FALSE(Hero()->heldSprite.Empty());
+    EXPECT_EQ(Hero()->heldSprite.Surface->At(5, 5), test::TileColour(BushImage));
+
+    ASSERT_GT(RunUntil(3000, [&] { return HasObject("tThrowItem"); }), 0u);
+    const int thrown = ticks_;
+    EXPECT_FALSE(Hero()->holding);
+    EXPECT_TRUE(Played("sword1.wav"));
+    ASSERT_GT(RunUntil(4000, [&] { return !HasObject("tThrowItem"); }), 0u);
+    // An upward throw keeps its arc and comes down on its tenth step (the first is the step it is thrown).
+    EXPECT_EQ(ticks_ - thrown, 9);
+}
+
+TEST_F(HeroWorld, ATrapHurtsAndTheHurtHeroIsSafeForTheAnimationAndAHundredTicks) {
+    Start(200, 400);
+    game().World->objects.AddTail(
+        std::make_unique<tWarpField>(101, 7, TriggerRect{150, 350, 250, 450}, "", "", 0, 0));
+    ASSERT_GT(RunUntil(500, [&] { return Hero()->stats.hitPoints < 50; }), 0u);
+    EXPECT_EQ(Hero()->stats.hitPoints, 43);
+    RunTicks(2);
+    EXPECT_STREQ(Hero()->action->ClassName(), "tHit");
+    EXPECT_EQ(Hero()->activeFlag, 0);
+    // Hurt animation: 10 steps a frame, six frames a direction; then 100 more steps.
+    const int safe = 10 * 6 + tPlayer::kHurtSafeTicks;
+    RunTicks(safe - 5);
+    EXPECT_EQ(Hero()->stats.hitPoints, 43) << "still standing on the trap, but safe";
+    EXPECT_EQ(Hero()->activeFlag, 0);
+    RunTicks(5);
+    EXPECT_EQ(Hero()->stats.hitPoints, 36) << "hurt again once vulnerable";
+}
+
+TEST_F(HeroWorld, ATrapThatTakesTheLastHitPointsKills) {
+    Start(200, 400);
+    Hero()->stats.hitPoints = 5;
+    game().World->objects.AddTail(
+        std::make_unique<tWarpField>(101, 9, TriggerRect{150, 350, 250, 450}, "", "", 0, 0));
+    RunUntil(400);
+    EXPECT_EQ(Hero()->stats.hitPoints, 0);
+    EXPECT_TRUE(Hero()->dead);
+    EXPECT_STREQ(Hero()->action->ClassName(), "tDie");
+    EXPECT_TRUE(game().GameOver);
+}
+
+TEST_F(HeroWorld, ASpringHealsOnceUpToTheMaximum) {
+    Start(200, 400);
+    Hero()->stats.hitPoints = 10;
+    game().World->objects.AddTail(
+        std::make_unique<tWarpField>(103, 25, TriggerRect{150, 350, 250, 450}, "", "", 0, 0));
+    RunUntil(300);
+    EXPECT_EQ(Hero()->stats.hitPoints, 35);
+    RunUntil(800);
+    EXPECT_EQ(Hero()->stats.hitPoints, 35) << "a spring gives once";
+    Hero()->stats.hitPoints = 45;
+    game().World->objects.AddTail(
+        std::make_unique<tWarpField>(103, 25, TriggerRect{150, 350, 250, 450}, "", "", 0, 0));
+    RunUntil(1100);
+    EXPECT_EQ(Hero()->stats.hitPoints, 50) << "capped at the maximum";
+}
+
+TEST_F(HeroWorld, GoldIsPickedUpWithItsSound) {
+    Start(200, 400, "40 down RIGHT\n");
+    game().World->objects.AddTail(
+        std::make_unique<tGeneralItem>(game(), IdMoneyDrop, 260, 405, 4, 25, "gold"));
+    RunUntil(1000);
+    EXPECT_EQ(Hero()->stats.gold, 25);
+    EXPECT_FALSE(HasObject("tGeneralItem")) << "the gold is gone";
+    EXPECT_TRUE(Played("objpick.wav"));
+    const std::string dump = StateDumpJson(game());
+    EXPECT_NE(dump.find("\"gold\":25"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"class\":\"tTeenPlayer\""), std::string::npos);
+}
+
+TEST_F(HeroWorld, EscapeGoesToTheMenuWithTheAmbientSoundsKept) {
+    Start(200, 400, "100 press ESC\n");
+    ASSERT_NE(game().Ambient, nullptr);
+    game().Ambient->AmbientSoundsOn = true;
+    game().Ambient->AmbientSoundsSaved = false;
+    RunUntil(400, [&] { return game().GameMode != KOV_MODE(PlayMode); });
+    EXPECT_STREQ(game().GameMode.name, "MenuStart");
+    EXPECT_FALSE(game().Ambient->AmbientSoundsOn);
+    EXPECT_TRUE(game().Ambient->AmbientSoundsSaved);
+}
+
+} // namespace
+} // namespace kov
