@@ -1,0 +1,284 @@
+// The demo quest's levels as the game reads them from the built data folder: every level loads, its map
+// has the size its source states and only tiles of its tile set, every warp leads somewhere the hero can
+// stand, neighbours meet, people and talk fields name talk entries that exist, and the start is open.
+#include "pipeline/LevelSource.h"
+#include "resources/Stuff.h"
+#include "support/GameHarness.h"
+#include "world/MapObjects.h"
+#include "world/Objects.h"
+#include "world/Script.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kLevels = {"town",   "house1", "inn",  "shop",      "northfield",
+                                          "eastfield", "forest", "cave", "castlegate"};
+// The hero's collision box (centre-relative) and the move test's level word, as the hero walks.
+const Box kHeroBox{-13, 36, 13, 10};
+constexpr uint32_t kMoveLevelWord = 4;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class QuestLevels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        harness_ = new test::GameHarness();
+        archive_ = tStuff::Create((fs::path(KOVRANT_DATA_DIR) / "maps_n_levels_n_junk.stuff").string()).release();
+    }
+    static void TearDownTestSuite() {
+        delete archive_;
+        archive_ = nullptr;
+        delete harness_;
+        harness_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(archive_, nullptr) << "build kovrant_data first";
+        // A fresh world for every test: init.lvl runs, no level yet.
+        game().World.reset();
+        game().World = std::make_unique<tworld>(game());
+    }
+
+    static Game& game() { return harness_->game(); }
+    static tworld& world() { return *game().World; }
+
+    // Changes to the level and installs it; answers whether the header named a map.
+    static bool Enter(const std::string& level) {
+        if (!world().ChangeLevel(level, 0, 0, nullptr, EffectNone, 0)) return false;
+        world().Update();
+        return world().current != nullptr;
+    }
+
+    static pipeline::LevelSource Source(const std::string& map) {
+        const fs::path path = fs::path(KOVRANT_CONTENT_DIR) / "levels" / (map + ".level");
+        return pipeline::ParseLevelSource(ReadFile(path), path.string());
+    }
+
+    static std::string EntryText(const std::string& name) {
+        std::span<const uint8_t> bytes;
+        if (!archive_->Entry(name, bytes)) return "";
+        return std::string(bytes.begin(), bytes.end());
+    }
+    static bool HasEntry(const std::string& name) {
+        std::span<const uint8_t> bytes;
+        return archive_->Entry(name, bytes) && !bytes.empty();
+    }
+
+    static std::vector<std::string> TalkLines(const std::string& file) {
+        std::istringstream in(EntryText(file + ".talk"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    template <typename T> static std::vector<const T*> Objects() {
+        std::vector<const T*> found;
+        world().objects.ForEach([&](const tobj& object) {
+            if (const auto* typed = dynamic_cast<const T*>(&object)) found.push_back(typed);
+        });
+        return found;
+    }
+
+    static bool Open(int32_t x, int32_t y) {
+        return CollisionTest(x, y, kHeroBox, kMoveLevelWord, *world().current, game().Tiles) == 1;
+    }
+
+    static test::GameHarness* harness_;
+    static tStuff* archive_;
+};
+
+test::GameHarness* QuestLevels::harness_ = nullptr;
+tStuff* QuestLevels::archive_ = nullptr;
+
+TEST_F(QuestLevels, EveryLevelLoadsWithItsMapSizeAndOnlyTilesOfItsSet) {
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Enter(level));
+        const TLevelInfo& info = world().current->info;
+        const pipeline::LevelSource source = Source(info.map);
+        EXPECT_EQ(info.tileset, source.tileSet);
+        EXPECT_TRUE(HasEntry(info.map + ".map"));
+        EXPECT_EQ(world().current->mapWidth, source.width);
+        EXPECT_EQ(world().current->mapHeight, source.height);
+        EXPECT_FALSE(info.music.empty());
+        EXPECT_TRUE(fs::exists(fs::path(KOVRANT_DATA_DIR) / "music" / (info.music + ".mid"))) << info.music;
+        EXPECT_FALSE(info.itemlist.empty());
+        EXPECT_FALSE(info.monsterlist.empty());
+        int badTiles = 0;
+        for (const auto* layer : {&world().current->layer1, &world().current->layer3})
+            for (uint16_t t : *layer)
+                if (t != 0 && (t >= kTileTableSize || !game().Tiles.tiles[t].Loaded)) ++badTiles;
+        EXPECT_EQ(badTiles, 0) << "tiles without a picture in " << info.tileset;
+        EXPECT_FALSE(world().current->layer1.empty());
+    }
+}
+
+TEST_F(QuestLevels, EveryWarpLeadsToALevelWhereTheHeroCanStandWithoutWarpingBack) {
+    std::set<std::string> reached;
+    for (const std::string& level : kLevels) {
+        ASSERT_TRUE(Enter(level)) << level;
+        struct Target {
+            std::string level;
+            int32_t x, y;
+        };
+        std::vector<Target> targets;
+        for (const tWarpField* warp : Objects<tWarpField>())
+            if (warp->id == 11 || warp->id == 99 || warp->id == 14)
+                targets.push_back({warp->text, warp->arrivalX, warp->arrivalY});
+        for (const Target& target : targets) {
+            SCOPED_TRACE(level + " -> " + target.level);
+            ASSERT_TRUE(Enter(target.level));
+            reached.insert(target.level);
+            EXPECT_TRUE(Open(target.x, target.y)) << "arrival " << target.x << "," << target.y;
+            tobj hero;
+            hero.x = target.x, hero.y = target.y, hero.width = 16, hero.height = 30;
+            for (const tWarpField* warp : Objects<tWarpField>()) {
+                if (warp->id == 11 || warp->id == 99 || warp->id == 14) {
+                    EXPECT_FALSE(hero.Overlaps(*warp)) << "arrives on the warp to " << warp->text;
+                }
+            }
+            ASSERT_TRUE(Enter(level));
+        }
+    }
+    // Every level but the start is reached by some warp or neighbour.
+    for (const char* level : {"house1", "inn", "shop", "forest", "cave", "castlegate"})
+        EXPECT_TRUE(reached.count(level)) << level << " has no way in";
+}
+
+TEST_F(QuestLevels, NeighboursMeetAlongOpenEdgesBothWays) {
+    struct Pair {
+        std::string from, to;
+        bool vertical; // to lies above from
+    };
+    for (const Pair& pair : {Pair{"town", "northfield", true}, Pair{"town", "eastfield", false}}) {
+        SCOPED_TRACE(pair.from + " / " + pair.to);
+        ASSERT_TRUE(Enter(pair.from));
+        EXPECT_EQ(pair.vertical ? world().current->info.up : world().current->info.right, pair.to);
+        const int32_t fromW = world().current->mapWidth, fromH = world().current->mapHeight;
+        std::vector<bool> fromOpen;
+        const int32_t cells = pair.vertical ? fromW : fromH;
+        for (int32_t i = 0; i < cells; ++i) {
+            const int32_t px = pair.vertical ? i * 32 + 16 : fromW * 32 - 20;
+            const int32_t py = pair.vertical ? -4 : i * 32 - 16;
+            fromOpen.push_back(Open(px, py));
+        }
+        ASSERT_TRUE(Enter(pair.to));
+        EXPECT_EQ(pair.vertical ? world().current->info.down : world().current->info.left, pair.from);
+        EXPECT_EQ(pair.vertical ? world().current->mapWidth : world().current->mapHeight,
+                  pair.vertical ? fromW : fromH);
+        int crossings = 0;
+        for (int32_t i = 0; i < cells; ++i) {
+            const int32_t px = pair.vertical ? i * 32 + 16 : 20;
+            const int32_t py = pair.vertical ? world().current->mapHeight * 32 - 40 : i * 32 - 16;
+            if (fromOpen[size_t(i)] && Open(px, py)) ++crossings;
+        }
+        EXPECT_GE(crossings, 2) << "no place where the hero can walk across the edge";
+    }
+}
+
+TEST_F(QuestLevels, PeopleTalkFieldsAndScriptFieldsNameEntriesThatExist) {
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Enter(level));
+        for (const tPerson* person : Objects<tPerson>()) {
+            const auto lines = TalkLines(person->talkFile);
+            EXPECT_LT(size_t(person->talkNumber), lines.size()) << person->talkFile;
+            if (size_t(person->talkNumber) < lines.size()) {
+                EXPECT_FALSE(lines[size_t(person->talkNumber)].empty());
+            }
+        }
+        for (const tConditionTalk* talk : Objects<tConditionTalk>()) {
+            EXPECT_LT(size_t(talk->talkNumber), TalkLines(talk->textB).size()) << talk->textB;
+        }
+        for (const tWarpField* warp : Objects<tWarpField>()) {
+            // The script a field runs, as the hero names it for each kind of field.
+            std::string script;
+            if (warp->id == 102 || warp->id == 112) script = warp->script + ".readlevel";
+            if (warp->id == 109) script = warp->script + "readlevel";
+            if (warp->id == 103 && warp->script != " " && !warp->script.empty()) script = warp->script + ".readlevel";
+            if (!script.empty()) {
+                EXPECT_TRUE(HasEntry(script)) << script;
+            }
+            if (warp->id == 104) {
+                EXPECT_TRUE(fs::exists(fs::path(KOVRANT_DATA_DIR) / "flics" / (warp->text + ".flic.flc"))) << warp->text;
+            }
+            if (warp->id == 110 || warp->id == 111) {
+                EXPECT_FALSE(warp->text.empty());
+            }
+        }
+    }
+}
+
+TEST_F(QuestLevels, TheStartOfANewGameIsOnOpenGroundOfTheTown) {
+    std::istringstream cfg(EntryText("game.cfg"));
+    int32_t x = 0, y = 0;
+    std::string level;
+    cfg >> x >> y >> level;
+    EXPECT_EQ(level, "town");
+    ASSERT_TRUE(Enter(level));
+    EXPECT_TRUE(Open(x, y)) << x << "," << y;
+}
+
+TEST_F(QuestLevels, InitSetsTheStartingVariables) {
+    EXPECT_TRUE(script::ConditionHolds("ostalive = 1", world().variables));
+    EXPECT_TRUE(script::ConditionHolds("candleman = 0", world().variables));
+    EXPECT_TRUE(script::ConditionHolds("gotgift = false", world().variables));
+    EXPECT_TRUE(script::ConditionHolds("gamewin = false", world().variables));
+}
+
+TEST_F(QuestLevels, TheHermitsGiftIsGivenOnlyOnce) {
+    // Counts what the script hands to the hero.
+    struct Counting : ScriptServices {
+        int items = 0, cash = 0;
+        void GiveItem(Game&, const std::string&, int32_t) override { ++items; }
+        void GiveCash(Game&, int32_t n) override { cash += n; }
+        void DisplayTypeText(Game&, const std::string&) override {}
+    };
+    auto counting = std::make_unique<Counting>();
+    Counting& seen = *counting;
+    std::unique_ptr<ScriptServices> saved = std::move(game().Services);
+    game().Services = std::move(counting);
+    ASSERT_TRUE(Enter("cave"));
+    world().RunScript("hermitgift.readlevel");
+    EXPECT_TRUE(script::ConditionHolds("gotgift = true", world().variables));
+    EXPECT_EQ(seen.items, 1);
+    EXPECT_GT(seen.cash, 0);
+    const int cash = seen.cash;
+    world().RunScript("hermitgift.readlevel");
+    EXPECT_EQ(seen.items, 1);
+    EXPECT_EQ(seen.cash, cash);
+    game().Services = std::move(saved);
+}
+
+TEST_F(QuestLevels, TheCastleGateDependsOnOst) {
+    ASSERT_TRUE(Enter("castlegate"));
+    auto ids = [] {
+        std::multiset<uint16_t> found;
+        for (const tWarpField* warp : Objects<tWarpField>()) found.insert(warp->id);
+        return found;
+    };
+    EXPECT_EQ(ids().count(14), 1u);
+    EXPECT_EQ(ids().count(113), 0u);
+    // Ost falls.
+    RunLevelScriptText(game(), "ostalive = 0", "test", world().levelInfo, world().variables, world().objects);
+    ASSERT_TRUE(Enter("castlegate"));
+    EXPECT_EQ(ids().count(14), 0u);
+    EXPECT_EQ(ids().count(113), 1u);
+}
+
+} // namespace
+} // namespace kov
