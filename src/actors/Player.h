@@ -43,7 +43,7 @@ struct FacingOffset {
     int32_t x = 0, y = 0;
 };
 
-class tPlayer : public tobj {
+class tPlayer : public tobj, public PlayerStatsOwner {
 public:
     static constexpr int32_t kMessageTicks = 132; // a message stays 133 ticks
     static constexpr int32_t kIdleTicks = 300;
@@ -59,6 +59,7 @@ public:
     void draw(Game& game) override;
     void drawstatus(Game& game) override;
     const char* ClassName() const override { return "tPlayer"; }
+    PlayerStats& Stats() override { return stats; }
 
     void controls(Game& game);
     // True when the move of this tick was handled by a map edge (a level exit).
@@ -148,6 +149,8 @@ public:
     int32_t toolLatch = 0;
     bool firstTickDone = false;
     bool refreshInventory = false;
+    // Set by level scripts while the hero is in a town.
+    bool inTown = false;
     // The hero is dead: the dying action runs and the status display shows the game-over picture.
     bool dead = false;
 

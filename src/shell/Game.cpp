@@ -1,5 +1,6 @@
 #include "shell/Game.h"
 
+#include "actors/HeroServices.h"
 #include "items/ItemServices.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -17,6 +18,7 @@ Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_
     : platform(platform_), options(std::move(options_)), dataDir(std::move(dataDir_)),
       KeyState(*platform_.input, KeyBuffer) {
     Services = std::make_unique<ScriptServices>();
+    InstallHeroServices(*this); // the hero's numbers that level scripts change
     InstallItemServices(*this); // the item catalogue and the item commands of level scripts
 }
 

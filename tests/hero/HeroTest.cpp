@@ -56,6 +56,7 @@ protected:
         data_.Entry("game.cfg", "100\n100\ntown\n");
         data_.Entry("init.lvl", "");
         data_.Entry("town.lvl", "map = townmap\ntileset = set1\nright = east\n");
+        data_.Entry("gift.readlevel", "givecash(5)\naddexp(10)\naddhealth(3)\nintown(true)\n");
         data_.Entry("east.lvl", "map = eastmap\ntileset = set1\nleft = town\n");
         writers::MapGrid town = test::Grid(kCols, kRows, Grass);
         auto at = [&](int c, int r) -> uint16_t& { return town.cells[size_t(r * kCols + c)]; };
@@ -376,6 +377,19 @@ TEST_F(HeroWorld, ASpringHealsOnceUpToTheMaximum) {
         std::make_unique<tWarpField>(103, 25, TriggerRect{150, 350, 250, 450}, "", "", 0, 0));
     RunUntil(1100);
     EXPECT_EQ(Hero()->stats.hitPoints, 50) << "capped at the maximum";
+}
+
+TEST_F(HeroWorld, AOnceOnlyGiverRunsItsScriptWhichChangesTheHerosNumbers) {
+    Start(200, 400);
+    Hero()->stats.hitPoints = 40;
+    // Gives once: its number is how many times.
+    game().World->objects.AddTail(
+        std::make_unique<tWarpField>(102, 1, TriggerRect{150, 350, 250, 450}, "", "gift", 0, 0));
+    RunUntil(600);
+    EXPECT_EQ(Hero()->stats.gold, 5);
+    EXPECT_EQ(Hero()->stats.experience, 10);
+    EXPECT_EQ(Hero()->stats.hitPoints, 43);
+    EXPECT_TRUE(Hero()->inTown);
 }
 
 TEST_F(HeroWorld, GoldIsPickedUpWithItsSound) {
