@@ -2,6 +2,7 @@
 
 #include "actors/PlayerActions.h"
 #include "actors/PlayerStatus.h"
+#include "items/ItemServices.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"
@@ -611,6 +612,10 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
         PlayPanned(game, "objpick.wav");
     };
     if (obj.id < 20 || obj.id > 33) touchLatch = false;
+    if (auto* resource = dynamic_cast<tResource*>(&obj)) {
+        TakeItem(game, *resource);
+        return;
+    }
 
     switch (obj.id) {
     case 3: // a monster's stroke
@@ -750,6 +755,46 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
     default:
         break;
     }
+}
+
+void tPlayer::TakeResource(Game& game, tResource& resource) {
+    if (resource.Overlaps(*this)) HitObject(game, resource);
+}
+
+void tPlayer::TakeItem(Game& game, tResource& resource) {
+    // Offered both by the item itself and by the hero's own look round: taken once.
+    if (!resource.activeFlag) return;
+    if (const tItemmList* catalogue = ItemCatalogueOf(game))
+        GetItem(stats, *catalogue, resource.item.ResourceName, 1);
+    if (!resource.item.FileNameA.empty()) PlayPanned(game, resource.item.FileNameA);
+    if (!resource.item.InfoFile.empty() && resource.item.InfoFile != ".iteminfo" && game.World)
+        game.World->RunScript(resource.item.InfoFile);
+    resource.activeFlag = 0;
+    if (game.World) game.World->objects.MarkForRemoval(&resource);
+}
+
+EquipChange tPlayer::Equip(Game& game, uint16_t itemNumber) {
+    const EquipChange change = EquipItem(stats, itemNumber);
+    const tItemInformation* item = nullptr;
+    for (const tItemInformation& held : stats.PlayerResourceList)
+        if (held.ID == change.itemNumber) item = &held;
+    auto prop = [&]() -> std::unique_ptr<tProp> {
+        return change.equipped && item ? std::make_unique<tProp>(*item) : nullptr;
+    };
+    switch (change.slot) {
+    case SlotSword:
+        SetAttackWeapon(game, prop());
+        break;
+    case SlotTool:
+        SetToolItem(game, prop());
+        break;
+    case SlotItem:
+        SetUseItem(game, prop());
+        break;
+    default:
+        break;
+    }
+    return change;
 }
 
 // ---- drawing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "actors/PlayerStats.h"
+#include "items/Resource.h"
 #include "render/Surface.h"
 #include "world/Objects.h"
 
@@ -43,7 +44,7 @@ struct FacingOffset {
     int32_t x = 0, y = 0;
 };
 
-class tPlayer : public tobj, public PlayerStatsOwner {
+class tPlayer : public tobj, public PlayerStatsOwner, public ResourceTaker {
 public:
     static constexpr int32_t kMessageTicks = 132; // a message stays 133 ticks
     static constexpr int32_t kIdleTicks = 300;
@@ -60,6 +61,10 @@ public:
     void drawstatus(Game& game) override;
     const char* ClassName() const override { return "tPlayer"; }
     PlayerStats& Stats() override { return stats; }
+    // An item lying on the map offers itself each tick; the hero takes it when he touches it.
+    void TakeResource(Game& game, tResource& resource) override;
+    // Equips (or takes off) an inventory item and rebuilds the action of its slot.
+    EquipChange Equip(Game& game, uint16_t itemNumber);
 
     void controls(Game& game);
     // True when the move of this tick was handled by a map edge (a level exit).
@@ -171,6 +176,7 @@ private:
     bool TrySlides(Game& game, int32_t oldX, int32_t oldY, bool needShapeOne);
     void PushAgainst(Game& game, tobj& obj);
     void OpenDoorAt(Game& game, tobj& field);
+    void TakeItem(Game& game, tResource& resource);
 
     std::vector<std::unique_ptr<tPlayerAction>> actions_;
     std::vector<std::unique_ptr<tPlayerAction>> retired_; // freed once the tick is over

@@ -29,6 +29,7 @@ enum : uint16_t {
     LedgeRight = 7, // Terrain 2
     LedgeLeft = 8,  // Terrain 1
     LedgeUp = 9,    // Terrain 4
+    Shrub = 10,     // cut by a sword that cuts: becomes grass
 };
 
 writers::TileSource Tile(int number, uint8_t shape, uint8_t terrain = 0) {
@@ -69,11 +70,14 @@ protected:
         writers::TileSource bush = Tile(Bush, 1);
         bush.markFlag = 1;
         bush.useTiles = {Grass, BushImage};
+        writers::TileSource shrub = Tile(Shrub, 0);
+        shrub.doorFlag = 1;
+        shrub.openTiles = {Grass};
         data_.TileSet("set1", {Tile(Grass, 1), Tile(Wall, 0), Tile(Corner, 28), Tile(LedgeDown, 1, 3), bush,
                                Tile(BushImage, 1), Tile(LedgeRight, 1, 2), Tile(LedgeLeft, 1, 1),
-                               Tile(LedgeUp, 1, 4)});
-        for (const char* sound :
-             {"objpick.wav", "sword1.wav", "hurt1.wav", "hurt2.wav", "hurt3.wav", "hurt4.wav", "hurt5.wav"})
+                               Tile(LedgeUp, 1, 4), shrub});
+        for (const char* sound : {"objpick.wav", "sword1.wav", "hurt1.wav", "hurt2.wav", "hurt3.wav",
+                                  "hurt4.wav", "hurt5.wav", "chargegun.wav", "swish.wav"})
             data_.Sound(sound);
         data_.Write();
     }
@@ -390,6 +394,71 @@ TEST_F(HeroWorld, AOnceOnlyGiverRunsItsScriptWhichChangesTheHerosNumbers) {
     EXPECT_EQ(Hero()->stats.experience, 10);
     EXPECT_EQ(Hero()->stats.hitPoints, 43);
     EXPECT_TRUE(Hero()->inTown);
+}
+
+// A sword (or, with a projectile sprite, a gun) in the inventory, equipped.
+tItemInformation Weapon(bool shoots, int32_t ammo) {
+    tItemInformation item;
+    item.ResourceName = shoots ? "gun" : "sword";
+    item.ID = shoots ? 8 : 7;
+    item.Kind = KindSword;
+    item.StrengthBonus = 10;
+    item.ValueB = 2;
+    item.FlagB = true;
+    item.FileNameA = "swish.wav";
+    item.HasSpriteFileC = shoots;
+    item.Ammo = ammo;
+    for (int f = 0; f < 4; ++f) {
+        item.StrikePoint[size_t(f)] = {0, 30};
+        item.DirOffset[size_t(f)] = {24, 24};
+    }
+    return item;
+}
+
+TEST_F(HeroWorld, SwordStrokesLeaveAHitFieldAndCutTiles) {
+    Start(200, 400, "100 down CTRL\n150 up CTRL\n");
+    Hero()->stats.strength = 3;
+    tItemInformation sword = Weapon(false, 0);
+    Hero()->stats.PlayerResourceList.AddItemm(sword, 1);
+    EXPECT_EQ(Hero()->Equip(game(), 7).slot, SlotSword);
+    ASSERT_NE(Hero()->AttackAction, nullptr);
+    Level().SetTile(6, 14, Shrub); // in front of him (he faces down)
+    const tField* stroke = nullptr;
+    RunUntil(600, [&] {
+        game().World->objects.ForEach([&](const tobj& o) {
+            if (o.id == IdHitField && static_cast<const tField&>(o).owner == Hero())
+                stroke = static_cast<const tField*>(&o);
+        });
+        return stroke != nullptr;
+    });
+    ASSERT_NE(stroke, nullptr) << "this seed does not roll the miss";
+    EXPECT_TRUE(stroke->value == 10 + 3 || stroke->value == 15 + 3) << stroke->value;
+    EXPECT_EQ(stroke->x, 200);
+    EXPECT_EQ(stroke->y, 430);
+    EXPECT_EQ(Level().GetTile(6, 14), Grass);
+    EXPECT_TRUE(Played("swish.wav"));
+    RunUntil(1500);
+    EXPECT_STREQ(Hero()->action->ClassName(), "tWait") << "the stroke ends";
+    EXPECT_TRUE(Hero()->actionsEnabled);
+}
+
+TEST_F(HeroWorld, AGunShootsWhileItHasAmmunitionAndOnlyClicksWithout) {
+    struct Case {
+        int32_t ammo;
+        bool shot;
+        const char* sound;
+    } cases[] = {{2, true, "swish.wav"}, {0, false, "chargegun.wav"}};
+    for (const Case& c : cases) {
+        Start(200, 400, "100 down CTRL\n150 up CTRL\n");
+        tItemInformation gun = Weapon(true, c.ammo);
+        Hero()->stats.PlayerResourceList.AddItemm(gun, 1);
+        Hero()->Equip(game(), 8);
+        bool shot = RunUntil(600, [&] { return HasObject("tGenericProjectile"); }) != 0;
+        EXPECT_EQ(shot, c.shot) << c.ammo;
+        EXPECT_TRUE(Played(c.sound)) << c.ammo;
+        ASSERT_NE(Hero()->swordProp, nullptr);
+        EXPECT_EQ(Hero()->swordProp->info.Ammo, c.shot ? c.ammo - 1 : 0);
+    }
 }
 
 TEST_F(HeroWorld, GoldIsPickedUpWithItsSound) {
