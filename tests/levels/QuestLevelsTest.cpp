@@ -2,6 +2,7 @@
 // has the size its source states and only tiles of its tile set, every warp leads somewhere the hero can
 // stand, neighbours meet, people and talk fields name talk entries that exist, and the start is open.
 #include "pipeline/LevelSource.h"
+#include "render/SpriteCache.h"
 #include "resources/Stuff.h"
 #include "support/GameHarness.h"
 #include "world/MapObjects.h"
@@ -50,6 +51,11 @@ protected:
         ASSERT_NE(archive_, nullptr) << "build kovrant_data first";
         // A fresh world for every test: init.lvl runs, no level yet.
         game().World.reset();
+        // People load their pictures through the sprite cache a new game opens.
+        if (!game().SpriteCache) {
+            if (auto graphics = game().OpenArchive(kGraphicsArchiveName))
+                game().SpriteCache = std::make_unique<titemlist>(std::move(graphics));
+        }
         game().World = std::make_unique<tworld>(game());
     }
 
@@ -195,6 +201,10 @@ TEST_F(QuestLevels, PeopleTalkFieldsAndScriptFieldsNameEntriesThatExist) {
         SCOPED_TRACE(level);
         ASSERT_TRUE(Enter(level));
         for (const tPerson* person : Objects<tPerson>()) {
+            // Each person shows a picture of its own, the size of a hero standing in one cell.
+            EXPECT_FALSE(person->frames[0].Empty()) << person->spriteSet;
+            EXPECT_EQ(person->frames[0].Width, 24) << person->spriteSet;
+            EXPECT_EQ(person->width, 12) << person->spriteSet;
             const auto lines = TalkLines(person->talkFile);
             EXPECT_LT(size_t(person->talkNumber), lines.size()) << person->talkFile;
             if (size_t(person->talkNumber) < lines.size()) {
