@@ -30,7 +30,8 @@ protected:
     static void SetUpTestSuite() {
         art_ = new kov::pipeline::HeroArt(kov::pipeline::PaintHeroArt(kHeroContent));
         std::vector<kov::writers::StuffFile> files;
-        for (const auto& set : art_->sets) files.push_back({set.name + ".vsp", kov::writers::WriteVsp(set.frames)});
+        for (const auto& set : art_->sets)
+            files.push_back({set.name + ".vsp", kov::writers::WriteVsp(set.frames)});
         archiveBytes_ = new std::vector<uint8_t>(kov::writers::WriteStuff(files));
     }
     static void TearDownTestSuite() {
@@ -58,7 +59,9 @@ protected:
 kov::pipeline::HeroArt* HeroArtTest::art_ = nullptr;
 std::vector<uint8_t>* HeroArtTest::archiveBytes_ = nullptr;
 
-bool Opaque(const TSprite& s, int x, int y) { return s.Surface->At(x, y) != 0; }
+bool Opaque(const TSprite& s, int x, int y) {
+    return s.Surface->At(x, y) != 0;
+}
 
 int OpaqueCount(const TSprite& s) {
     int n = 0;
@@ -106,8 +109,7 @@ TEST_F(HeroArtTest, EverySetLoadsWithTheFrameCountItsActionExpects) {
         {"kovhit2", 32, 32, 8},    // dying plays all of it
         {"swing01", 25, 20, 5},    // the sword stroke
         {"strike01", 25, 20, 5},   // the same without the blade
-        {"kovpu", 4, 4, 1},
-        {"default", 2, 2, -1},  // not per facing
+        {"kovpu", 4, 4, 1},        {"default", 2, 2, -1}, // not per facing
     };
     for (const SheetUse& use : uses) {
         SCOPED_TRACE(std::string(use.name) + " capacity " + std::to_string(use.capacity));
@@ -128,7 +130,8 @@ TEST_F(HeroArtTest, EverySetLoadsWithTheFrameCountItsActionExpects) {
 }
 
 TEST_F(HeroArtTest, FiguresAreSurroundedByTransparencyAndStandOnOneLine) {
-    for (const char* name : {"walk01", "holdwalk01", "run01", "stand01", "pickup01", "kovhit2", "swing01", "strike01", "kovpu"}) {
+    for (const char* name : {"walk01", "holdwalk01", "run01", "stand01", "pickup01", "kovhit2", "swing01",
+                             "strike01", "kovpu"}) {
         SCOPED_TRACE(name);
         std::vector<TSprite> frames = Load(name, 64);
         ASSERT_FALSE(frames.empty());
@@ -192,7 +195,9 @@ TEST_F(HeroArtTest, AnimationsMoveAndTheHurtFramesFlash) {
     int minX = last.Width, maxX = -1, minY = last.Height, maxY = -1;
     for (int y = 0; y < last.Height; ++y)
         for (int x = 0; x < last.Width; ++x)
-            if (Opaque(last, x, y)) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            if (Opaque(last, x, y))
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+                maxY = std::max(maxY, y);
     EXPECT_GT(maxX - minX, 3 * (maxY - minY) / 2);
 }
 
@@ -219,10 +224,13 @@ TEST_F(HeroArtTest, StatusImagesHaveTheirSizesAndColours) {
         EXPECT_GE(s.Height, e.minHeight);
         EXPECT_LE(s.Height, e.maxHeight);
         int opaque = OpaqueCount(s);
-        if (e.opaque) EXPECT_EQ(opaque, s.Width * s.Height);
-        else EXPECT_TRUE(opaque > s.Width * s.Height / 5 && !Opaque(s, 0, 0) && !Opaque(s, s.Width - 1, 0));
+        if (e.opaque)
+            EXPECT_EQ(opaque, s.Width * s.Height);
+        else
+            EXPECT_TRUE(opaque > s.Width * s.Height / 5 && !Opaque(s, 0, 0) && !Opaque(s, s.Width - 1, 0));
     }
-    // The heart is red and the coins are gold: count pixels whose red clearly leads (and for gold, green too).
+    // The heart is red and the coins are gold: count pixels whose red clearly leads (and for gold, green
+    // too).
     auto share = [](const TSprite& s, bool wantGreen) {
         int hits = 0, all = 0;
         for (uint16_t w : s.Surface->pixels) {
@@ -265,10 +273,10 @@ TEST(HeroArtData, BuiltArchiveHoldsTheHeroSets) {
     if (!fs::exists(archivePath)) GTEST_SKIP() << "no built data folder";
     auto archive = kov::tStuff::Create(archivePath.string());
     ASSERT_NE(archive, nullptr);
-    const std::pair<const char*, int> sets[] = {{"walk01", 28}, {"holdwalk01", 28}, {"run01", 24}, {"stand01", 4},
-                                                {"pickup01", 24}, {"kovhit2", 32}, {"swing01", 20}, {"strike01", 20}, {"kovpu", 4}, {"default", 2},
-                                                {"hpoints", 1}, {"gold", 1}, {"tool01", 1}, {"box01", 1},
-                                                {"gameover", 1}};
+    const std::pair<const char*, int> sets[] = {
+        {"walk01", 28},  {"holdwalk01", 28}, {"run01", 24},    {"stand01", 4}, {"pickup01", 24},
+        {"kovhit2", 32}, {"swing01", 20},    {"strike01", 20}, {"kovpu", 4},   {"default", 2},
+        {"hpoints", 1},  {"gold", 1},        {"tool01", 1},    {"box01", 1},   {"gameover", 1}};
     for (const auto& [name, count] : sets) {
         std::vector<TSprite> frames(64);
         EXPECT_EQ(kov::LoadVsp(*archive, frames.data(), 63, true, std::string(name) + ".vsp"), count) << name;

@@ -12,7 +12,16 @@
 namespace kov::pipeline {
 namespace {
 
-enum IconMaterial : uint8_t { kHeart = 2, kShine, kMagic, kCork, kGold, kGoldInset, kGoldRim, kIconMaterials };
+enum IconMaterial : uint8_t {
+    kHeart = 2,
+    kShine,
+    kMagic,
+    kCork,
+    kGold,
+    kGoldInset,
+    kGoldRim,
+    kIconMaterials
+};
 
 std::vector<Shades> IconTable(const art::Palette& p) {
     auto shades = [&](const std::string& name) {
@@ -112,8 +121,10 @@ HeroArt PaintHeroArt(const std::filesystem::path& folder) {
         const std::string suffix = ".vsp";
         if (picture.archive != kGraphicsArchive || picture.entry.size() <= suffix.size() ||
             picture.entry.compare(picture.entry.size() - suffix.size(), suffix.size(), suffix) != 0)
-            throw std::runtime_error(path.string() + ": the hero's pictures are .vsp entries of graphics.stuff");
-        art.sets.push_back({picture.entry.substr(0, picture.entry.size() - suffix.size()), {art::To565(picture)}, 1});
+            throw std::runtime_error(path.string() +
+                                     ": the hero's pictures are .vsp entries of graphics.stuff");
+        art.sets.push_back(
+            {picture.entry.substr(0, picture.entry.size() - suffix.size()), {art::To565(picture)}, 1});
     }
     return art;
 }

@@ -12,9 +12,9 @@
 namespace kov::pipeline {
 
 struct HeroArtSet {
-    std::string name;                   // archive entry without ".vsp"
+    std::string name; // archive entry without ".vsp"
     std::vector<writers::Image16> frames;
-    int perRow = 1;                     // frames of one facing (for contact sheets)
+    int perRow = 1; // frames of one facing (for contact sheets)
 };
 
 struct HeroArt {

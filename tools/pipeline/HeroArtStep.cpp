@@ -28,7 +28,9 @@ writers::Image16 ContactSheet(const std::vector<writers::Image16>& frames, int p
             for (int x = 0; x < cellW * scale; ++x) {
                 int fx = x / scale, fy = y / scale;
                 uint16_t word = (fx < f.width && fy < f.height) ? f.At(fx, fy) : 0;
-                if (word == 0) word = ((x / 12 + y / 12) % 2) ? writers::Rgb565(150, 150, 170) : writers::Rgb565(120, 120, 140);
+                if (word == 0)
+                    word = ((x / 12 + y / 12) % 2) ? writers::Rgb565(150, 150, 170)
+                                                   : writers::Rgb565(120, 120, 140);
                 sheet.At(x0 + x, y0 + y) = word;
             }
     }

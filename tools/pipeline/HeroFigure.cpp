@@ -32,8 +32,12 @@ struct Vec {
     float y = 0;
 };
 
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
-Vec operator*(Vec a, float k) { return {a.x * k, a.y * k}; }
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vec operator*(Vec a, float k) {
+    return {a.x * k, a.y * k};
+}
 
 Vec Turn(Vec v, float degrees) {
     float a = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -54,12 +58,12 @@ Vec SwordDir(HeroFacing facing, float degrees) {
 
 // Key heights of the upright body for one pose.
 struct Body {
-    float ox = 0;       // centre line (a pixel boundary)
-    int feet = 0;       // bottom row of the boots
-    int hip = 0;        // belt row
-    int shoulder = 0;   // top row of the tunic
-    float headCy = 0;   // head centre
-    float headTop = 0;  // top of the head
+    float ox = 0;      // centre line (a pixel boundary)
+    int feet = 0;      // bottom row of the boots
+    int hip = 0;       // belt row
+    int shoulder = 0;  // top row of the tunic
+    float headCy = 0;  // head centre
+    float headTop = 0; // top of the head
 };
 
 Body MakeBody(const HeroPose& pose, int size) {
@@ -80,8 +84,10 @@ void DrawArm(PixelGrid& grid, Vec shoulder, Vec hand, bool far, bool outline) {
     Vec elbow = shoulder + (hand + shoulder * -1.0f) * 0.4f;
     part.Segment(shoulder.x, shoulder.y, elbow.x, elbow.y, 1.6f, sleeve);
     part.Ellipse(hand.x, hand.y, 1.6f, 1.6f, skin);
-    if (outline) grid.Stamp(part, true);
-    else grid.Stamp(part, false);
+    if (outline)
+        grid.Stamp(part, true);
+    else
+        grid.Stamp(part, false);
 }
 
 // Hand position of one arm; side is -1 or 1 (front and back views) and near tells the side view's arms apart.
@@ -98,13 +104,15 @@ Vec HandFor(const HeroPose& pose, const Body& b, HeroFacing facing, Vec s, float
         return {s.x + side * 1.5f, s.y + 4.5f + side * pose.stride * 0.6f};
     case HeroArms::Up:
         if (sideView) return {near ? cx + 1 : cx - 1, b.headTop - 1};
-        return {b.ox + side * 6.5f, b.headTop};
+        return {b.ox + side * 8.0f, b.headTop + 0.5f};
     case HeroArms::Raise:
         if (sideView) return {near ? cx + 2 : cx, b.headTop - 3};
-        return {b.ox + side * 6.5f, b.headTop - 2};
+        return {b.ox + side * 8.5f, b.headTop - 2};
     case HeroArms::Reach:
         // Kneeling, the hands rest on the ground in front of him.
-        if (sideView) return {near ? b.ox + 7 : b.ox + 6, std::min(float(b.hip) + (near ? 1.0f : 0.0f), float(b.feet) - 2)};
+        if (sideView)
+            return {near ? b.ox + 7 : b.ox + 6,
+                    std::min(float(b.hip) + (near ? 1.0f : 0.0f), float(b.feet) - 2)};
         return {b.ox + side * 3.0f, std::min(float(b.hip) + 2, float(b.feet) - 2)};
     case HeroArms::Chest:
         if (sideView) return {b.ox + 6 + float(pose.lean), float(b.shoulder) + (near ? 5.0f : 4.0f)};
@@ -140,7 +148,9 @@ void DrawSideLeg(PixelGrid& g, const Body& b, float footX, bool near) {
 }
 
 // The tunic's hem hangs three rows below the belt but never below the feet (kneeling).
-float Hem(const Body& b) { return float(std::min(b.hip + 3, b.feet)); }
+float Hem(const Body& b) {
+    return float(std::min(b.hip + 3, b.feet));
+}
 
 void DrawFrontTorso(PixelGrid& g, const Body& b) {
     float ox = b.ox, sh = float(b.shoulder), hem = Hem(b);
@@ -225,7 +235,7 @@ struct SwordParts {
 
 SwordParts SwordArm(const HeroPose& pose, const Body& b, HeroFacing facing) {
     Vec dir = SwordDir(facing, pose.swordAngle);
-    Vec s = facing == HeroFacing::Right ? Vec{b.ox + float(pose.lean), float(b.shoulder) + 2}
+    Vec s = facing == HeroFacing::Right  ? Vec{b.ox + float(pose.lean), float(b.shoulder) + 2}
             : facing == HeroFacing::Down ? Vec{b.ox - 5.5f, float(b.shoulder) + 1.5f}
                                          : Vec{b.ox + 5.5f, float(b.shoulder) + 1.5f};
     return {s, s + dir * 4.5f};
@@ -288,16 +298,22 @@ PixelGrid PaintUpright(const HeroPose& pose, HeroFacing facing, int size) {
         DrawSideLeg(g, b, b.ox - pose.stride * 2.6f, false);
         DrawSideLeg(g, b, b.ox + pose.stride * 2.6f, true);
         DrawSideTorso(g, pose, b);
+        // Arms raised over the head pass behind it, so the face stays clear.
+        bool overhead = pose.arms == HeroArms::Up || pose.arms == HeroArms::Raise;
+        if (!pose.sword && overhead) DrawArm(g, s, HandFor(pose, b, facing, s, 0, true), false, true);
         DrawSideHead(g, pose, b);
-        if (pose.sword) DrawSword(g, pose, b, facing);
-        else DrawArm(g, s, HandFor(pose, b, facing, s, 0, true), false, true);
+        if (pose.sword)
+            DrawSword(g, pose, b, facing);
+        else if (!overhead)
+            DrawArm(g, s, HandFor(pose, b, facing, s, 0, true), false, true);
     } else {
         bool back = facing == HeroFacing::Up;
         bool handsHidden = back && (pose.arms == HeroArms::Reach || pose.arms == HeroArms::Chest);
         Vec sl{b.ox - 5.5f, float(b.shoulder) + 1.5f}, sr{b.ox + 5.5f, float(b.shoulder) + 1.5f};
         bool swordLeft = pose.sword && facing == HeroFacing::Down, swordRight = pose.sword && back;
         if (pose.sword && back) DrawSword(g, pose, b, facing); // held out in front of him, behind his back
-        if (!pose.sword && !back) g.Segment(b.ox + 4, float(b.shoulder) - 1, b.ox + 7, float(b.shoulder) - 4.5f, 0.8f, kHilt);
+        if (!pose.sword && !back)
+            g.Segment(b.ox + 4, float(b.shoulder) - 1, b.ox + 7, float(b.shoulder) - 4.5f, 0.8f, kHilt);
         if (handsHidden) {
             DrawArm(g, sl, HandFor(pose, b, facing, sl, -1, true), false, false);
             DrawArm(g, sr, HandFor(pose, b, facing, sr, 1, true), false, false);
@@ -309,8 +325,10 @@ PixelGrid PaintUpright(const HeroPose& pose, HeroFacing facing, int size) {
             g.Segment(b.ox + 4, float(b.shoulder) - 2, b.ox + 7, float(b.shoulder) - 5.5f, 0.8f, kHilt);
             g.Segment(b.ox + 2, float(b.shoulder) - 4, b.ox + 6, float(b.shoulder), 0.7f, kHilt);
         }
-        if (back) DrawBackHead(g, b);
-        else DrawFrontHead(g, b);
+        if (back)
+            DrawBackHead(g, b);
+        else
+            DrawFrontHead(g, b);
         if (!handsHidden) {
             if (!swordLeft) DrawArm(g, sl, HandFor(pose, b, facing, sl, -1, true), false, true);
             if (!swordRight) DrawArm(g, sr, HandFor(pose, b, facing, sr, 1, true), false, true);
@@ -337,7 +355,9 @@ PixelGrid PaintLying(const HeroPose& pose, int size) {
     return turned.Shifted(dx, (size - 3) - turned.Bottom());
 }
 
-Shades FarShades(const Shades& s) { return {art::Scale(s.base, 0.8f), art::Scale(s.base, 0.7f), art::Scale(s.dark, 0.75f)}; }
+Shades FarShades(const Shades& s) {
+    return {art::Scale(s.base, 0.8f), art::Scale(s.base, 0.7f), art::Scale(s.dark, 0.75f)};
+}
 
 std::vector<Shades> MaterialTable(const HeroColors& c) {
     std::vector<Shades> table(kMaterialCount);
@@ -362,8 +382,9 @@ std::vector<Shades> MaterialTable(const HeroColors& c) {
 
 HeroArms ParseArms(const std::string& name) {
     static const std::pair<const char*, HeroArms> kNames[] = {
-        {"swing", HeroArms::Swing}, {"pump", HeroArms::Pump},   {"up", HeroArms::Up},  {"raise", HeroArms::Raise},
-        {"reach", HeroArms::Reach}, {"chest", HeroArms::Chest}, {"out", HeroArms::Out}};
+        {"swing", HeroArms::Swing}, {"pump", HeroArms::Pump},   {"up", HeroArms::Up},
+        {"raise", HeroArms::Raise}, {"reach", HeroArms::Reach}, {"chest", HeroArms::Chest},
+        {"out", HeroArms::Out}};
     for (const auto& [text, arms] : kNames)
         if (name == text) return arms;
     throw std::invalid_argument("unknown arms \"" + name + "\"");
@@ -402,7 +423,8 @@ HeroPose ParsePose(const art::Args& a, const art::Palette& palette) {
 
 HeroColors ReadHeroColors(const art::Palette& palette) {
     auto shades = [&](const std::string& name) {
-        return Shades{palette.Resolve(name + ".light"), palette.Resolve(name), palette.Resolve(name + ".dark")};
+        return Shades{palette.Resolve(name + ".light"), palette.Resolve(name),
+                      palette.Resolve(name + ".dark")};
     };
     HeroColors c;
     c.skin = shades("skin");
@@ -421,7 +443,7 @@ HeroColors ReadHeroColors(const art::Palette& palette) {
 }
 
 writers::Image16 PaintHero(const HeroPose& pose, HeroFacing facing, const HeroColors& colors, int size) {
-    PixelGrid grid = pose.lie                       ? PaintLying(pose, size)
+    PixelGrid grid = pose.lie                     ? PaintLying(pose, size)
                      : facing == HeroFacing::Left ? PaintUpright(pose, HeroFacing::Right, size).Mirrored()
                                                   : PaintUpright(pose, facing, size);
     // Left is the right view mirrored before shading, so the light still comes from the top left.
@@ -468,8 +490,10 @@ std::vector<HeroSheet> ReadHeroSheets(const std::string& text, const std::string
 std::vector<writers::Image16> PaintSheet(const HeroSheet& sheet, const HeroColors& colors) {
     std::vector<writers::Image16> frames;
     for (HeroFacing facing : {HeroFacing::Down, HeroFacing::Right, HeroFacing::Up, HeroFacing::Left})
-        for (const HeroPose& pose : sheet.perFacing) frames.push_back(PaintHero(pose, facing, colors, sheet.size));
-    for (const auto& [facing, pose] : sheet.after) frames.push_back(PaintHero(pose, facing, colors, sheet.size));
+        for (const HeroPose& pose : sheet.perFacing)
+            frames.push_back(PaintHero(pose, facing, colors, sheet.size));
+    for (const auto& [facing, pose] : sheet.after)
+        frames.push_back(PaintHero(pose, facing, colors, sheet.size));
     return frames;
 }
 

@@ -1,6 +1,6 @@
 // The hero's figure, painted pose by pose: a young swordsman with auburn hair, a green tunic, cream trousers
-// and brown boots, with his sword in a sheath on his back. Frames of one sheet share one size, the feet on the
-// same row and the body centred, so the game can draw every frame at the same offset.
+// and brown boots, with his sword in a sheath on his back. Frames of one sheet share one size, the feet on
+// the same row and the body centred, so the game can draw every frame at the same offset.
 #pragma once
 
 #include "pipeline/HeroPixels.h"
@@ -23,13 +23,13 @@ struct HeroPose {
     int crouch = 0;   // how far the hips sink
     int lean = 0;     // head and shoulders forward (negative: back)
     HeroArms arms = HeroArms::Swing;
-    bool lie = false;         // fallen flat
-    bool sword = false;       // the sword arm follows swordAngle
-    bool blade = true;        // ...and the sword itself is painted (off when the weapon is drawn apart)
-    float swordAngle = 0;     // degrees from straight ahead, negative turns towards his back over his head
-    bool trail = false;       // a slash trail from trailAngle to swordAngle
+    bool lie = false;     // fallen flat
+    bool sword = false;   // the sword arm follows swordAngle
+    bool blade = true;    // ...and the sword itself is painted (off when the weapon is drawn apart)
+    float swordAngle = 0; // degrees from straight ahead, negative turns towards his back over his head
+    bool trail = false;   // a slash trail from trailAngle to swordAngle
     float trailAngle = 0;
-    bool sparkle = false;     // a glint over his raised hands
+    bool sparkle = false; // a glint over his raised hands
     Flash flash;
 };
 

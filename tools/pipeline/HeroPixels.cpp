@@ -31,9 +31,10 @@ void PixelGrid::Ellipse(float cx, float cy, float rx, float ry, uint8_t material
 
 void PixelGrid::Segment(float x0, float y0, float x1, float y1, float radius, uint8_t material) {
     float vx = x1 - x0, vy = y1 - y0, len2 = vx * vx + vy * vy;
-    for (int y = int(std::floor(std::min(y0, y1) - radius)) - 1; y <= int(std::ceil(std::max(y0, y1) + radius)); ++y)
-        for (int x = int(std::floor(std::min(x0, x1) - radius)) - 1; x <= int(std::ceil(std::max(x0, x1) + radius));
-             ++x) {
+    for (int y = int(std::floor(std::min(y0, y1) - radius)) - 1;
+         y <= int(std::ceil(std::max(y0, y1) + radius)); ++y)
+        for (int x = int(std::floor(std::min(x0, x1) - radius)) - 1;
+             x <= int(std::ceil(std::max(x0, x1) + radius)); ++x) {
             float px = float(x) + 0.5f - x0, py = float(y) + 0.5f - y0;
             float t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0f, 1.0f) : 0.0f;
             float dx = px - t * vx, dy = py - t * vy;
@@ -51,7 +52,8 @@ void PixelGrid::Polygon(const std::vector<art::Point>& points, uint8_t material)
             for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
                 const art::Point& a = points[i];
                 const art::Point& b = points[j];
-                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) inside = !inside;
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    inside = !inside;
             }
             if (inside) Set(x, y, material);
         }
@@ -62,9 +64,8 @@ void PixelGrid::Stamp(const PixelGrid& part, bool outline) {
     if (outline)
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x)
-                if (part.At(x, y) == kEmpty &&
-                    (part.At(x - 1, y) != kEmpty || part.At(x + 1, y) != kEmpty || part.At(x, y - 1) != kEmpty ||
-                     part.At(x, y + 1) != kEmpty))
+                if (part.At(x, y) == kEmpty && (part.At(x - 1, y) != kEmpty || part.At(x + 1, y) != kEmpty ||
+                                                part.At(x, y - 1) != kEmpty || part.At(x, y + 1) != kEmpty))
                     Set(x, y, kOutline);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
@@ -135,8 +136,10 @@ writers::Image16 ShadeGrid(const PixelGrid& grid, const std::vector<Shades>& mat
                     // Light comes from the top left: edges facing away from it are in shade.
                     bool farEdge = grid.At(x + 1, y) != m || grid.At(x, y + 1) != m;
                     bool nearEdge = grid.At(x - 1, y) != m || grid.At(x, y - 1) != m;
-                    if (farEdge) color = s.dark;
-                    else if (nearEdge) color = s.light;
+                    if (farEdge)
+                        color = s.dark;
+                    else if (nearEdge)
+                        color = s.light;
                 }
                 if (flash.amount > 0) color = art::Mix(color, flash.color, flash.amount);
             }

@@ -25,7 +25,8 @@ struct Shades {
 
 class PixelGrid {
 public:
-    PixelGrid(int width, int height) : width_(width), height_(height), cells_(size_t(width) * size_t(height)) {}
+    PixelGrid(int width, int height)
+        : width_(width), height_(height), cells_(size_t(width) * size_t(height)) {}
 
     int Width() const { return width_; }
     int Height() const { return height_; }
