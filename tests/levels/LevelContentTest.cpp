@@ -22,7 +22,8 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-const char* kSmall = "set town\nmap tiny\nsize 3 2\nlegend\n. grass\n~ water\nground\n.~.\n...\nover\n.~.\n...\n";
+const char* kSmall =
+    "set town\nmap tiny\nsize 3 2\nlegend\n. grass\n~ water\nground\n.~.\n...\nover\n.~.\n...\n";
 
 TEST(LevelSource, ReadsHeaderLegendAndLayers) {
     const pipeline::LevelSource source = pipeline::ParseLevelSource(kSmall, "tiny.level");
@@ -43,10 +44,11 @@ TEST(LevelSource, BadSourcesFailNamingTheFileAndPlace) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"set town\nmap a\nsize 3 1\nlegend\n. grass\nground\n....\n", "bad.level:7:"},        // row too wide
-        {"set town\nmap a\nsize 3 2\nlegend\n. grass\nground\n...\n", "rows"},                 // row missing
-        {"set town\nmap a\nsize 2 1\nlegend\n. grass\n. water\nground\n..\n", "defined twice"}, // legend clash
-        {"set town\nsize 2 1\nground\n..\n", "required"},                                         // no map name
+        {"set town\nmap a\nsize 3 1\nlegend\n. grass\nground\n....\n", "bad.level:7:"}, // row too wide
+        {"set town\nmap a\nsize 3 2\nlegend\n. grass\nground\n...\n", "rows"},          // row missing
+        {"set town\nmap a\nsize 2 1\nlegend\n. grass\n. water\nground\n..\n",
+         "defined twice"},                                // legend clash
+        {"set town\nsize 2 1\nground\n..\n", "required"}, // no map name
         {"set town\nmap a\nsize 2 1\nsomething\n", "unknown key"},
     };
     for (const Case& c : cases) {
@@ -59,7 +61,8 @@ TEST(LevelSource, BadSourcesFailNamingTheFileAndPlace) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }
-    const auto source = pipeline::ParseLevelSource("set town\nmap a\nsize 2 1\nlegend\n. grass\nground\n.x\n", "bad.level");
+    const auto source =
+        pipeline::ParseLevelSource("set town\nmap a\nsize 2 1\nlegend\n. grass\nground\n.x\n", "bad.level");
     EXPECT_THROW(pipeline::LayerTileNames(source, source.ground, true, "bad.level"), std::runtime_error);
 }
 
@@ -82,10 +85,11 @@ TEST(QuestScripts, UseEveryCommandKindAndWarpAction) {
     std::set<std::string> used;
     for (const std::string& line : QuestScriptLines()) {
         for (const char* keyword :
-             {"if", "createobj", "createitem", "createmonster", "createperson", "addhealth", "addexp", "createwarp",
-              "displaytypetext", "displaybook", "giveitem", "loseitem", "createtalk", "executebuysell",
-              "monsterpopup", "itempopup", "ifhaveitem", "playwav", "givecash", "killobj", "inc", "intown",
-              "createboss"}) {
+             {"if",        "createobj",  "createitem", "createmonster",   "createperson",
+              "addhealth", "addexp",     "createwarp", "displaytypetext", "displaybook",
+              "giveitem",  "loseitem",   "createtalk", "executebuysell",  "monsterpopup",
+              "itempopup", "ifhaveitem", "playwav",    "givecash",        "killobj",
+              "inc",       "intown",     "createboss"}) {
             if (script::StartsWithKeyword(line, keyword) || line == keyword) used.insert(keyword);
         }
         if (line.find("endif") != std::string::npos) used.insert("endif");
@@ -93,22 +97,24 @@ TEST(QuestScripts, UseEveryCommandKindAndWarpAction) {
         if (!command && line.find('=') != std::string::npos) used.insert("assignment");
         if (script::StartsWithKeyword(line, "createobj") || script::StartsWithKeyword(line, "createperson")) {
             const std::string kind = script::Tokenize(line)[0];
-            const bool known = kind == "warp" || kind == "conditionwarp" || kind == "talk" || kind == "person" ||
-                               kind == "item";
+            const bool known = kind == "warp" || kind == "conditionwarp" || kind == "talk" ||
+                               kind == "person" || kind == "item";
             used.insert("kind " + (known ? kind : std::string("catalogue")));
         }
         if (script::StartsWithKeyword(line, "createwarp")) used.insert("action " + script::Tokenize(line)[0]);
     }
-    std::vector<std::string> wanted = {"if", "endif", "assignment", "kind warp", "kind conditionwarp",
-                                       "kind talk", "kind person", "kind item", "kind catalogue"};
-    for (const char* keyword :
-         {"createobj", "createitem", "createmonster", "createperson", "addhealth", "addexp", "createwarp",
-          "displaytypetext", "displaybook", "giveitem", "loseitem", "createtalk", "executebuysell", "monsterpopup",
-          "itempopup", "ifhaveitem", "playwav", "givecash", "killobj", "inc", "intown", "createboss"})
+    std::vector<std::string> wanted = {
+        "if",        "endif",       "assignment", "kind warp",     "kind conditionwarp",
+        "kind talk", "kind person", "kind item",  "kind catalogue"};
+    for (const char* keyword : {"createobj",  "createitem", "createmonster",   "createperson", "addhealth",
+                                "addexp",     "createwarp", "displaytypetext", "displaybook",  "giveitem",
+                                "loseitem",   "createtalk", "executebuysell",  "monsterpopup", "itempopup",
+                                "ifhaveitem", "playwav",    "givecash",        "killobj",      "inc",
+                                "intown",     "createboss"})
         wanted.push_back(keyword);
-    for (const char* action : {"transition", "transitional", "teleport", "hurt", "readlevel", "heal", "playflic",
-                               "useitem", "autoopen", "openwith", "spacewarp", "displaytext", "display",
-                               "readlevelspace", "callending"})
+    for (const char* action :
+         {"transition", "transitional", "teleport", "hurt", "readlevel", "heal", "playflic", "useitem",
+          "autoopen", "openwith", "spacewarp", "displaytext", "display", "readlevelspace", "callending"})
         wanted.push_back(std::string("action ") + action);
     for (const std::string& w : wanted) EXPECT_TRUE(used.count(w)) << w << " is used by no level script";
 }
@@ -116,8 +122,10 @@ TEST(QuestScripts, UseEveryCommandKindAndWarpAction) {
 TEST(QuestScripts, SomeBlockNestsAnother) {
     int depth = 0, deepest = 0;
     for (const std::string& line : QuestScriptLines()) {
-        if (script::StartsWithKeyword(line, "if")) deepest = std::max(deepest, ++depth);
-        else if (line.find("endif") != std::string::npos) depth = std::max(0, depth - 1);
+        if (script::StartsWithKeyword(line, "if"))
+            deepest = std::max(deepest, ++depth);
+        else if (line.find("endif") != std::string::npos)
+            depth = std::max(0, depth - 1);
     }
     EXPECT_GE(deepest, 2);
 }
@@ -134,7 +142,8 @@ TEST(QuestScripts, EveryLevelHeaderNamesItsMapTileSetMusicAndCatalogues) {
             if (equals == std::string::npos || clean.find('(') < equals) continue;
             keys.insert(script::CleanLine(clean.substr(0, equals)));
         }
-        for (const char* key : {"map", "tileset", "music", "itemlist", "monsterlist"}) EXPECT_TRUE(keys.count(key)) << key;
+        for (const char* key : {"map", "tileset", "music", "itemlist", "monsterlist"})
+            EXPECT_TRUE(keys.count(key)) << key;
     }
 }
 

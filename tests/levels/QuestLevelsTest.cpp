@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kLevels = {"town",   "house1", "inn",  "shop",      "northfield",
+const std::vector<std::string> kLevels = {"town",      "house1", "inn",  "shop",      "northfield",
                                           "eastfield", "forest", "cave", "castlegate"};
 // The hero's collision box (centre-relative) and the move test's level word, as the hero walks.
 const Box kHeroBox{-13, 36, 13, 10};
@@ -39,7 +39,8 @@ class QuestLevels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         harness_ = new test::GameHarness();
-        archive_ = tStuff::Create((fs::path(KOVRANT_DATA_DIR) / "maps_n_levels_n_junk.stuff").string()).release();
+        archive_ =
+            tStuff::Create((fs::path(KOVRANT_DATA_DIR) / "maps_n_levels_n_junk.stuff").string()).release();
     }
     static void TearDownTestSuite() {
         delete archive_;
@@ -219,12 +220,14 @@ TEST_F(QuestLevels, PeopleTalkFieldsAndScriptFieldsNameEntriesThatExist) {
             std::string script;
             if (warp->id == 102 || warp->id == 112) script = warp->script + ".readlevel";
             if (warp->id == 109) script = warp->script + "readlevel";
-            if (warp->id == 103 && warp->script != " " && !warp->script.empty()) script = warp->script + ".readlevel";
+            if (warp->id == 103 && warp->script != " " && !warp->script.empty())
+                script = warp->script + ".readlevel";
             if (!script.empty()) {
                 EXPECT_TRUE(HasEntry(script)) << script;
             }
             if (warp->id == 104) {
-                EXPECT_TRUE(fs::exists(fs::path(KOVRANT_DATA_DIR) / "flics" / (warp->text + ".flic.flc"))) << warp->text;
+                EXPECT_TRUE(fs::exists(fs::path(KOVRANT_DATA_DIR) / "flics" / (warp->text + ".flic.flc")))
+                    << warp->text;
             }
             if (warp->id == 110 || warp->id == 111) {
                 EXPECT_FALSE(warp->text.empty());

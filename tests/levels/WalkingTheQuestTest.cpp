@@ -10,8 +10,8 @@ namespace {
 
 struct Walk {
     const char* name;
-    int32_t x, y;     // where the game starts in the town
-    const char* keys; // held from 300 ms on
+    int32_t x, y;      // where the game starts in the town
+    const char* keys;  // held from 300 ms on
     const char* level; // where the hero ends up
 };
 
@@ -27,8 +27,8 @@ TEST_P(WalkingTheQuest, TheHeroArrives) {
     ASSERT_TRUE(harness.RunUntilMode("PlayMode", 2000));
     ASSERT_NE(harness.game().World, nullptr);
     uint32_t waited = 0;
-    while (waited < 6000 && !(harness.game().World->current &&
-                              harness.game().World->current->info.map == walk.level)) {
+    while (waited < 6000 &&
+           !(harness.game().World->current && harness.game().World->current->info.map == walk.level)) {
         harness.RunFor(100);
         waited += 100;
     }

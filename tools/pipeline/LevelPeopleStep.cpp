@@ -25,9 +25,9 @@ enum class Hair { Short, Bald, Helmet, Hood, Long, Cap };
 struct PersonLook {
     const char* name;
     Colour skin, hair, tunic, legs, trim;
-    Hair hair_style;
+    Hair hairStyle;
     bool beard = false;
-    bool robe = false;  // a long robe to the feet instead of legs
+    bool robe = false; // a long robe to the feet instead of legs
     bool apron = false;
     bool spear = false;
     bool cane = false;
@@ -50,7 +50,8 @@ public:
     void Disc(float cx, float cy, float r, Colour c) {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r) Put(x, y, c);
+                if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r)
+                    Put(x, y, c);
     }
     // Darker pixels round every painted shape, so the person stands out from any ground.
     writers::Image16 Finish() const {
@@ -63,7 +64,8 @@ public:
                     continue;
                 }
                 bool edge = false;
-                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                for (const auto& [dx, dy] :
+                     {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                     const int nx = x + dx, ny = y + dy;
                     if (nx >= 0 && ny >= 0 && nx < kW && ny < kH && set_[size_t(ny * kW + nx)]) edge = true;
                 }
@@ -129,7 +131,7 @@ writers::Image16 PaintPerson(const PersonLook& p) {
     pt.Put(14, int(hy) + 2, Shade(p.skin, 0.92f));
     pt.Rect(11, int(hy) + 3, 12, int(hy) + 3, Shade(p.skin, 0.7f));
     const int top = int(hy) - 5;
-    switch (p.hair_style) {
+    switch (p.hairStyle) {
     case Hair::Short:
         pt.Rect(7, top, 16, top + 2, p.hair);
         pt.Rect(7, top + 3, 7, top + 5, p.hair);
@@ -180,24 +182,76 @@ writers::Image16 PaintPerson(const PersonLook& p) {
 
 const std::vector<PersonLook>& Looks() {
     static const std::vector<PersonLook> looks = {
-        {"villager1", {236, 188, 150}, {120, 72, 36}, {70, 130, 60}, {90, 70, 50}, {150, 100, 50}, Hair::Short},
-        {"oldman", {226, 180, 150}, {226, 226, 232}, {110, 90, 140}, {80, 70, 90}, {200, 170, 90}, Hair::Bald,
-         true, true, false, false, true},
-        {"guard", {230, 184, 146}, {90, 60, 30}, {60, 80, 160}, {70, 70, 80}, {170, 176, 190}, Hair::Helmet,
-         false, false, false, true},
-        {"priest", {240, 200, 170}, {240, 240, 240}, {236, 230, 214}, {0, 0, 0}, {200, 160, 60}, Hair::Hood,
-         false, true},
-        {"shopkeeper", {232, 180, 140}, {60, 40, 30}, {170, 70, 60}, {70, 60, 60}, {110, 60, 40}, Hair::Cap,
-         false, false, true},
-        {"child", {244, 200, 164}, {230, 180, 60}, {220, 120, 160}, {90, 90, 140}, {250, 220, 240}, Hair::Long,
-         false, false, false, false, false, 5},
+        {"villager1",
+         {236, 188, 150},
+         {120, 72, 36},
+         {70, 130, 60},
+         {90, 70, 50},
+         {150, 100, 50},
+         Hair::Short},
+        {"oldman",
+         {226, 180, 150},
+         {226, 226, 232},
+         {110, 90, 140},
+         {80, 70, 90},
+         {200, 170, 90},
+         Hair::Bald,
+         true,
+         true,
+         false,
+         false,
+         true},
+        {"guard",
+         {230, 184, 146},
+         {90, 60, 30},
+         {60, 80, 160},
+         {70, 70, 80},
+         {170, 176, 190},
+         Hair::Helmet,
+         false,
+         false,
+         false,
+         true},
+        {"priest",
+         {240, 200, 170},
+         {240, 240, 240},
+         {236, 230, 214},
+         {0, 0, 0},
+         {200, 160, 60},
+         Hair::Hood,
+         false,
+         true},
+        {"shopkeeper",
+         {232, 180, 140},
+         {60, 40, 30},
+         {170, 70, 60},
+         {70, 60, 60},
+         {110, 60, 40},
+         Hair::Cap,
+         false,
+         false,
+         true},
+        {"child",
+         {244, 200, 164},
+         {230, 180, 60},
+         {220, 120, 160},
+         {90, 90, 140},
+         {250, 220, 240},
+         Hair::Long,
+         false,
+         false,
+         false,
+         false,
+         false,
+         5},
     };
     return looks;
 }
 
 void BuildPeople(BuildContext& context) {
     for (const PersonLook& look : Looks())
-        context.AddEntry(kGraphicsArchive, std::string(look.name) + ".vsp", writers::WriteVsp({PaintPerson(look)}));
+        context.AddEntry(kGraphicsArchive, std::string(look.name) + ".vsp",
+                         writers::WriteVsp({PaintPerson(look)}));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& fileNam
         if (line.empty() || (line[0] == '#' && !inLayer)) continue;
         if (line == "legend" || line == "ground" || line == "decorations" || line == "over") {
             section = line;
-            rows = line == "ground" ? &source.ground
+            rows = line == "ground"        ? &source.ground
                    : line == "decorations" ? &source.decorations
                    : line == "over"        ? &source.over
                                            : nullptr;
@@ -46,25 +46,32 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& fileNam
             std::istringstream words(line);
             std::string key;
             words >> key;
-            if (key == "set") words >> source.tileSet;
-            else if (key == "map") words >> source.map;
-            else if (key == "size") words >> source.width >> source.height;
-            else Fail(fileName, lineNo, "unknown key \"" + key + "\"");
+            if (key == "set")
+                words >> source.tileSet;
+            else if (key == "map")
+                words >> source.map;
+            else if (key == "size")
+                words >> source.width >> source.height;
+            else
+                Fail(fileName, lineNo, "unknown key \"" + key + "\"");
             if (words.fail()) Fail(fileName, lineNo, "key \"" + key + "\" needs a value");
             continue;
         }
         if (section == "legend") {
             if (line.size() < 3 || line[1] != ' ') Fail(fileName, lineNo, "legend lines are \"C tile_name\"");
             const std::string name = Trim(line.substr(2));
-            if (source.legend.count(line[0])) Fail(fileName, lineNo, std::string("'") + line[0] + "' is defined twice");
+            if (source.legend.count(line[0]))
+                Fail(fileName, lineNo, std::string("'") + line[0] + "' is defined twice");
             source.legend[line[0]] = name;
             continue;
         }
         if (int(line.size()) != source.width)
             Fail(fileName, lineNo,
-                 "row is " + std::to_string(line.size()) + " cells wide, the map is " + std::to_string(source.width));
+                 "row is " + std::to_string(line.size()) + " cells wide, the map is " +
+                     std::to_string(source.width));
         if (int(rows->size()) >= source.height)
-            Fail(fileName, lineNo, "more than " + std::to_string(source.height) + " rows in \"" + section + "\"");
+            Fail(fileName, lineNo,
+                 "more than " + std::to_string(source.height) + " rows in \"" + section + "\"");
         rows->push_back(line);
     }
     if (source.tileSet.empty() || source.map.empty() || source.width <= 0 || source.height <= 0)
@@ -73,8 +80,8 @@ LevelSource ParseLevelSource(const std::string& text, const std::string& fileNam
         if (r.empty() && !required) return;
         if (int(r.size()) != source.height)
             Fail(fileName, lineNo,
-                 std::string("layer \"") + name + "\" has " + std::to_string(r.size()) + " rows, the map has " +
-                     std::to_string(source.height));
+                 std::string("layer \"") + name + "\" has " + std::to_string(r.size()) +
+                     " rows, the map has " + std::to_string(source.height));
     };
     checkRows(source.ground, "ground", true);
     checkRows(source.decorations, "decorations", false);

@@ -13,7 +13,9 @@
 namespace kov::pipeline {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 writers::MapGrid Grid(const BuildContext& context, const LevelSource& source,
                       const std::vector<std::string>& rows, bool ground, const std::string& fileName) {
