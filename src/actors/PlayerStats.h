@@ -12,7 +12,16 @@
 namespace kov {
 
 // Slots of the equipment record, in its order.
-enum EquipSlot : int { SlotArmour = 0, SlotSword, SlotShield, SlotHelmet, SlotTool, SlotItem, SlotCount, SlotNone = -1 };
+enum EquipSlot : int {
+    SlotArmour = 0,
+    SlotSword,
+    SlotShield,
+    SlotHelmet,
+    SlotTool,
+    SlotItem,
+    SlotCount,
+    SlotNone = -1
+};
 
 // The equipped items: numbers (0 = empty), defence bonuses of the armour, shield and helmet, and names.
 struct equipment_record {

@@ -63,18 +63,22 @@ struct SlotRule {
     EquipSlot slot;
 };
 constexpr SlotRule kSlotRules[] = {
-    {KindArmour, SlotArmour},        {KindShield, SlotShield},         {KindHelmet, SlotHelmet},
-    {KindSword, SlotSword},          {KindShootingTool, SlotTool},     {KindThrowingTool, SlotTool},
-    {KindItemTool, SlotTool},        {KindUsableItem, SlotItem},       {KindMagicItem, SlotItem},
-    {KindHealingItem, SlotItem},     {KindOtherUsable, SlotItem},
+    {KindArmour, SlotArmour},    {KindShield, SlotShield},     {KindHelmet, SlotHelmet},
+    {KindSword, SlotSword},      {KindShootingTool, SlotTool}, {KindThrowingTool, SlotTool},
+    {KindItemTool, SlotTool},    {KindUsableItem, SlotItem},   {KindMagicItem, SlotItem},
+    {KindHealingItem, SlotItem}, {KindOtherUsable, SlotItem},
 };
 
 int32_t* DefenceBonusOf(PlayerStats& stats, EquipSlot slot) {
     switch (slot) {
-    case SlotArmour: return &stats.equipment.armourBonus;
-    case SlotShield: return &stats.equipment.shieldBonus;
-    case SlotHelmet: return &stats.equipment.helmetBonus;
-    default: return nullptr;
+    case SlotArmour:
+        return &stats.equipment.armourBonus;
+    case SlotShield:
+        return &stats.equipment.shieldBonus;
+    case SlotHelmet:
+        return &stats.equipment.helmetBonus;
+    default:
+        return nullptr;
     }
 }
 
@@ -223,8 +227,8 @@ bool ParseSavedPlayer(const std::vector<std::string>& lines, SavedPlayer& out) {
     return true;
 }
 
-std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlayer& saved, std::string_view table,
-                                            const TalkLookup& talk) {
+std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlayer& saved,
+                                            std::string_view table, const TalkLookup& talk) {
     stats.equipment = equipment_record{};
     stats.level = saved.level - 1;
     GainLevelFromText(stats, table, talk);
@@ -271,9 +275,11 @@ bool LoadGame(Game& game, PlayerStats& stats, const std::string& path, SavedPlay
     std::span<const uint8_t> table;
     if (!game.DataArchive || !game.DataArchive->Entry(kPlayerInfoFile, table))
         Logf("%s: not in the data archive", kPlayerInfoFile);
-    changes = RestoreSavedPlayer(
-        stats, saved, std::string_view(reinterpret_cast<const char*>(table.data()), table.size()),
-        [&game](const std::string& talkFile, int32_t entry) { return FetchTalkEntry(game, talkFile, entry); });
+    changes = RestoreSavedPlayer(stats, saved,
+                                 std::string_view(reinterpret_cast<const char*>(table.data()), table.size()),
+                                 [&game](const std::string& talkFile, int32_t entry) {
+                                     return FetchTalkEntry(game, talkFile, entry);
+                                 });
     return true;
 }
 

@@ -61,8 +61,8 @@ bool ParseSavedPlayer(const std::vector<std::string>& lines, SavedPlayer& out);
 // game's giveitem lines): the equipment is emptied, the saved level's statistics are read from the level
 // table, then the saved hit points, gold and experience are set, the saved items equipped in order and the
 // tool given its saved ammunition. Answers the equip changes, so the hero can rebuild its actions.
-std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlayer& saved, std::string_view table,
-                                            const TalkLookup& talk);
+std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlayer& saved,
+                                            std::string_view table, const TalkLookup& talk);
 // The whole restore for a running game: reads the saved game file at path, empties the equipment and
 // inventory, runs the saved lines through the level script interpreter with the world's loading flag set
 // (game variables, level information, giveitem lines) and restores the numbers as above. The caller then

@@ -35,7 +35,8 @@ public:
     void GiveCash(Game& game, int32_t n) override { next_->GiveCash(game, n); }
     void InTown(Game& game, bool inTown) override { next_->InTown(game, inTown); }
     void LoadMonsterList(Game& game, const std::string& name) override { next_->LoadMonsterList(game, name); }
-    std::unique_ptr<tobj> CreateMonster(Game& game, const ScriptArgs& args, bool person, bool popup) override {
+    std::unique_ptr<tobj> CreateMonster(Game& game, const ScriptArgs& args, bool person,
+                                        bool popup) override {
         return next_->CreateMonster(game, args, person, popup);
     }
     std::unique_ptr<tobj> CreateBoss(Game& game) override { return next_->CreateBoss(game); }

@@ -18,7 +18,8 @@ tResource::tResource(Game& game, const tItemInformation& source, int32_t mapX_, 
     id = uint16_t(item.Kind);
     number = uint16_t(item.ID);
     if (game.SpriteCache && !item.MapSpriteFile.empty())
-        item.FrameCount = game.SpriteCache->LoadSpriteSet(frames.data(), kFrames - 1, true, item.MapSpriteFile);
+        item.FrameCount =
+            game.SpriteCache->LoadSpriteSet(frames.data(), kFrames - 1, true, item.MapSpriteFile);
     else
         item.FrameCount = 0;
     frameWidth = frames[0].Width;

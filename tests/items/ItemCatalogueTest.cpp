@@ -286,7 +286,9 @@ protected:
         std::ofstream(dir_ / "Items" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    void WriteText(const std::string& name, const std::string& text) { std::ofstream(dir_ / "Items" / name) << text; }
+    void WriteText(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / "Items" / name) << text;
+    }
     fs::path dir_;
 };
 

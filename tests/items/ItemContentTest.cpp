@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 namespace kov {
 namespace {
@@ -63,7 +63,8 @@ TEST_F(BuiltItems, EveryListLoadsAndTheCatalogueHasWhatTheGameNeeds) {
         EXPECT_TRUE(ids.insert(item.ID).second) << "number used twice";
         // Every icon and map sprite the records name is there and reads back.
         TSprite icon;
-        EXPECT_TRUE(LoadVspImage(files::Resolve(dir_->string(), "art16\\" + item.IconFile + ".VSP"), icon, false));
+        EXPECT_TRUE(
+            LoadVspImage(files::Resolve(dir_->string(), "art16\\" + item.IconFile + ".VSP"), icon, false));
         EXPECT_EQ(icon.Width, pipeline::kItemIconSize);
         const std::vector<uint8_t>* sprite = Entry(pipeline::kGraphicsArchive, item.MapSpriteFile + ".vsp");
         ASSERT_NE(sprite, nullptr);
@@ -173,7 +174,8 @@ TEST_F(BuiltItems, TheLevelTableClimbsToThirteenAndStops) {
 }
 
 TEST(ItemSources, MistakesInASourceNameTheFile) {
-    const std::string good = "ResourceName = thing\nKind = 28\nID = 5\nDisplayName = Thing\n@art sword #ffffff #000000\n";
+    const std::string good =
+        "ResourceName = thing\nKind = 28\nID = 5\nDisplayName = Thing\n@art sword #ffffff #000000\n";
     EXPECT_NO_THROW(pipeline::ReadItemSource(good, "thing.item"));
     const char* const bad[] = {
         "Kind = 28\nID = 5\nDisplayName = Thing\n",                                           // no art
@@ -196,12 +198,12 @@ TEST(ItemSources, MistakesInASourceNameTheFile) {
 }
 
 TEST(ItemArt, EveryShapePaintsSomethingInsideItsFrame) {
-    for (const char* shape : {"sword", "axe", "armour", "shield", "helmet", "bow", "arrows", "bomb", "potion", "orb",
-                              "book", "map", "key", "candle", "coin", "coins", "gem", "ring"}) {
+    for (const char* shape : {"sword", "axe", "armour", "shield", "helmet", "bow", "arrows", "bomb", "potion",
+                              "orb", "book", "map", "key", "candle", "coin", "coins", "gem", "ring"}) {
         SCOPED_TRACE(shape);
         ASSERT_TRUE(pipeline::IsItemShape(shape));
-        const writers::Image16 image = pipeline::PaintItem(shape, pipeline::ItemColour("#808080"),
-                                                           pipeline::ItemColour("#000000"), 32);
+        const writers::Image16 image =
+            pipeline::PaintItem(shape, pipeline::ItemColour("#808080"), pipeline::ItemColour("#000000"), 32);
         size_t painted = 0;
         for (uint16_t px : image.pixels) painted += px != 0;
         EXPECT_GT(painted, image.pixels.size() / 10);
@@ -217,7 +219,8 @@ TEST(DumpItemTool, PrintsTheFieldsOfAnItemFile) {
     item.Kind = KindUsableItem;
     item.ID = 77;
     item.DisplayName = "Oil Lamp";
-    const fs::path file = fs::temp_directory_path() / ("kov-dump-item-" + std::to_string(::getpid()) + ".itm");
+    const fs::path file =
+        fs::temp_directory_path() / ("kov-dump-item-" + std::to_string(::getpid()) + ".itm");
     files::WriteAtomic(file.string(), writers::WriteItemFile(item));
     const std::string command = std::string(KOVRANT_TOOL_BIN) + " dump-item " + file.string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

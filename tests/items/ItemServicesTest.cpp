@@ -1,6 +1,6 @@
 // Item commands of level scripts reaching the catalogue and the hero, and items lying on the map.
-#include "actors/PlayerStatus.h"
 #include "items/ItemServices.h"
+#include "actors/PlayerStatus.h"
 #include "items/Resource.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -149,7 +149,8 @@ TEST_F(ItemServicesTest, ItemsOnTheMapAnimateDrawAndAreOfferedToTheHero) {
     Run("itemlist = town\n");
     ItemServices& services = *ItemServicesOf(*game_);
     EXPECT_EQ(services.CreateItem(*game_, Args({"thing", "nothing", "10", "10"}), false), nullptr);
-    std::unique_ptr<tobj> made = services.CreateItem(*game_, Args({"thing", "Sword1", "100", "120", "a", "b", "3"}), true);
+    std::unique_ptr<tobj> made =
+        services.CreateItem(*game_, Args({"thing", "Sword1", "100", "120", "a", "b", "3"}), true);
     ASSERT_NE(made, nullptr);
     auto* resource = dynamic_cast<tResource*>(made.get());
     ASSERT_NE(resource, nullptr);

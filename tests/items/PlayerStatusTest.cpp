@@ -8,7 +8,8 @@
 namespace kov {
 namespace {
 
-tItemInformation Item(const std::string& key, int32_t id, int32_t kind, int32_t strength = 0, int32_t defence = 0) {
+tItemInformation Item(const std::string& key, int32_t id, int32_t kind, int32_t strength = 0,
+                      int32_t defence = 0) {
     tItemInformation item;
     item.ResourceName = key;
     item.DisplayName = "The " + key;
@@ -41,8 +42,8 @@ TEST(EquipItem, EveryKindFillsItsSlotAndEquippingTwiceEmptiesIt) {
         EquipSlot slot;
     };
     const Case cases[] = {
-        {20, SlotArmour}, {21, SlotNone}, {22, SlotItem}, {23, SlotItem}, {24, SlotShield},
-        {25, SlotNone},   {26, SlotTool}, {27, SlotTool}, {28, SlotSword}, {29, SlotItem},
+        {20, SlotArmour}, {21, SlotNone}, {22, SlotItem}, {23, SlotItem},   {24, SlotShield},
+        {25, SlotNone},   {26, SlotTool}, {27, SlotTool}, {28, SlotSword},  {29, SlotItem},
         {30, SlotItem},   {31, SlotTool}, {32, SlotNone}, {33, SlotHelmet},
     };
     for (const Case& c : cases) {
@@ -105,7 +106,10 @@ TEST(Trade, BuyGetAndDelete) {
         int goldAfter;
     };
     const BuyCase buys[] = {
-        {50, 1, 50, true, 0}, {49, 1, 50, false, 49}, {50, 7, 10, false, 50}, {0, 2, 0, true, 0},
+        {50, 1, 50, true, 0},
+        {49, 1, 50, false, 49},
+        {50, 7, 10, false, 50},
+        {0, 2, 0, true, 0},
     };
     for (const BuyCase& c : buys) {
         SCOPED_TRACE(c.id);
@@ -133,12 +137,14 @@ TEST(Trade, BuyGetAndDelete) {
 }
 
 // A small level table: sections 1 to 3; level 2 has a message, level 3 says "default".
-const char* kTable = "lvl: 1\n"
-                     "defence: 1\nstrength: 2\nhp: 30\nmp: 4\nspare: 5\nnext: 100\ntalk: default\nentry: 0\n"
-                     "lvl: 2\r\n"
-                     "defence: 3\r\nstrength: 4\r\nhp: 40\r\nmp: 6\r\nspare: 7\r\nnext: 250\r\ntalk: levels\r\nentry: 2\r\n"
-                     "lvl: 3\n"
-                     "  defence: 5  \nstrength: x9\nhp: 50\nmp: 8\nspare: 9\nnext: 1234567890123456789\ntalk: default\nentry: 0\n";
+const char* kTable =
+    "lvl: 1\n"
+    "defence: 1\nstrength: 2\nhp: 30\nmp: 4\nspare: 5\nnext: 100\ntalk: default\nentry: 0\n"
+    "lvl: 2\r\n"
+    "defence: 3\r\nstrength: 4\r\nhp: 40\r\nmp: 6\r\nspare: 7\r\nnext: 250\r\ntalk: levels\r\nentry: 2\r\n"
+    "lvl: 3\n"
+    "  defence: 5  \nstrength: x9\nhp: 50\nmp: 8\nspare: 9\nnext: 1234567890123456789\ntalk: default\nentry: "
+    "0\n";
 
 std::string Talk(const std::string& file, int32_t entry) {
     return file == "levels" && entry == 2 ? "You feel stronger!" : "";
@@ -193,7 +199,10 @@ TEST(GainLevel, TheLastLevelIsThirteen) {
         bool due;
     };
     const Case cases[] = {
-        {12, 101, 100, true}, {12, 100, 100, false}, {13, 5000, 100, false}, {1, 0, 100, false},
+        {12, 101, 100, true},
+        {12, 100, 100, false},
+        {13, 5000, 100, false},
+        {1, 0, 100, false},
     };
     for (const Case& c : cases) {
         PlayerStats stats;

@@ -97,9 +97,9 @@ TEST_F(StatusInGame, LoadGameRestoresInventoryLevelAndEquipment) {
     std::ofstream(dir_ / "Items" / "allresources.res") << "sword1.itm\nbow.itm\n";
     const std::string table = "lvl: 1\na 0\nb 1\nc 10\nd 0\ne 0\nf 10\ng default\nh 0\n"
                               "lvl: 2\na 2\nb 3\nc 20\nd 5\ne 0\nf 30\ng default\nh 0\n";
-    game_->DataArchive =
-        tStuff::FromMemory(writers::WriteStuff({{"playerinfo.txt", std::vector<uint8_t>(table.begin(), table.end())}}),
-                           "maps_n_levels_n_junk.stuff");
+    game_->DataArchive = tStuff::FromMemory(
+        writers::WriteStuff({{"playerinfo.txt", std::vector<uint8_t>(table.begin(), table.end())}}),
+        "maps_n_levels_n_junk.stuff");
     SetLogSink([](const std::string&) {}); // no start-up script here
     game_->World = std::make_unique<tworld>(*game_);
     SetLogSink({});

@@ -1,7 +1,7 @@
 // kovrant-tool dump-item FILE: one item file as text, read through the game's own item reader, in the
 // same "Field = value" form the item sources of content/items use.
-#include "kovrant-tool/Command.h"
 #include "items/ItemCatalogue.h"
+#include "kovrant-tool/Command.h"
 #include "platform/Files.h"
 #include "writers/ItemWriter.h"
 

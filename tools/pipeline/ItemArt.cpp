@@ -60,7 +60,8 @@ public:
                 bool near = false;
                 for (int d = 0; d < 4 && !near; ++d) {
                     const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-                    near = nx >= 0 && ny >= 0 && nx < image_.width && ny < image_.height && copy.At(nx, ny) != 0;
+                    near =
+                        nx >= 0 && ny >= 0 && nx < image_.width && ny < image_.height && copy.At(nx, ny) != 0;
                 }
                 if (near) image_.At(x, y) = c;
             }
@@ -173,8 +174,9 @@ void Paint(const std::string& shape, Pen& p, uint16_t m, uint16_t t) {
     }
 }
 
-const char* const kShapes[] = {"sword", "axe",  "armour", "shield", "helmet", "bow", "arrows", "bomb",  "potion",
-                               "orb",   "book", "map",    "key",    "candle", "coin", "coins", "gem", "ring"};
+const char* const kShapes[] = {"sword",  "axe",    "armour", "shield", "helmet", "bow",
+                               "arrows", "bomb",   "potion", "orb",    "book",   "map",
+                               "key",    "candle", "coin",   "coins",  "gem",    "ring"};
 
 } // namespace
 
@@ -190,8 +192,8 @@ writers::Image16 PaintItem(const std::string& shape, uint16_t main, uint16_t tri
     return image;
 }
 
-std::vector<writers::Image16> PaintItemFrames(const std::string& shape, uint16_t main, uint16_t trim, int size,
-                                              int frames) {
+std::vector<writers::Image16> PaintItemFrames(const std::string& shape, uint16_t main, uint16_t trim,
+                                              int size, int frames) {
     const writers::Image16 base = PaintItem(shape, main, trim, size);
     std::vector<writers::Image16> out;
     for (int f = 0; f < frames; ++f) {

@@ -17,7 +17,8 @@ ItemSource ReadItemSource(const std::string& text, const std::string& fileName) 
     while (std::getline(in, line)) {
         if (line.rfind("@art", 0) == 0) {
             std::istringstream art(line.substr(4));
-            if (!(art >> source.shape >> source.mainColour >> source.trimColour) || !IsItemShape(source.shape))
+            if (!(art >> source.shape >> source.mainColour >> source.trimColour) ||
+                !IsItemShape(source.shape))
                 throw std::runtime_error(fileName + ": bad \"@art shape #main #trim\" line");
             continue;
         }
@@ -30,10 +31,12 @@ ItemSource ReadItemSource(const std::string& text, const std::string& fileName) 
     item.FrameCount = 4;
     std::string error;
     if (!writers::ItemFromText(fields, item, error)) throw std::runtime_error(fileName + ": " + error);
-    if (item.ResourceName != stem) throw std::runtime_error(fileName + ": ResourceName must be the file's name");
+    if (item.ResourceName != stem)
+        throw std::runtime_error(fileName + ": ResourceName must be the file's name");
     if (item.Kind < 20 || item.Kind > 33) throw std::runtime_error(fileName + ": Kind must be 20 to 33");
     if (item.ID <= 0 || item.ID > 65535) throw std::runtime_error(fileName + ": ID must be 1 to 65535");
-    if (item.FrameCount < 1 || item.FrameCount > 15) throw std::runtime_error(fileName + ": FrameCount 1 to 15");
+    if (item.FrameCount < 1 || item.FrameCount > 15)
+        throw std::runtime_error(fileName + ": FrameCount 1 to 15");
     if (item.DisplayName.empty()) throw std::runtime_error(fileName + ": no DisplayName");
     if (item.IconFile.empty()) item.IconFile = "i_" + stem;
     if (item.MapSpriteFile.empty()) item.MapSpriteFile = "m_" + stem;
@@ -66,12 +69,16 @@ std::string CheckLevelTable(const std::string& text) {
     for (int level = 1; level <= kLevelCount; ++level) {
         const size_t at = size_t(level - 1) * 9;
         bool ok = false;
-        if (lines[at] != "lvl: " + std::to_string(level)) return "section " + std::to_string(level) + " must start \"lvl: N\"";
+        if (lines[at] != "lvl: " + std::to_string(level))
+            return "section " + std::to_string(level) + " must start \"lvl: N\"";
         for (size_t k = 1; k <= 6; ++k) {
             number(lines[at + k], ok);
-            if (!ok) return "level " + std::to_string(level) + ": \"" + lines[at + k] + "\" is not \"label number\"";
+            if (!ok)
+                return "level " + std::to_string(level) + ": \"" + lines[at + k] +
+                       "\" is not \"label number\"";
         }
-        if (lines[at + 7].find(' ') == std::string::npos) return "level " + std::to_string(level) + ": no talk file";
+        if (lines[at + 7].find(' ') == std::string::npos)
+            return "level " + std::to_string(level) + ": no talk file";
         number(lines[at + 8], ok);
         if (!ok) return "level " + std::to_string(level) + ": no talk entry number";
     }

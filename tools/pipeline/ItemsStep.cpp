@@ -31,7 +31,8 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -52,7 +53,8 @@ void BuildItems(BuildContext& context) {
     for (const fs::path& path : Sources(dir, ".item")) {
         const ItemSource source = ReadItemSource(ReadText(path), path.filename().string());
         const std::string fileName = source.item.ResourceName + ".itm";
-        if (!itemFiles.insert(fileName).second) throw std::runtime_error(path.string() + ": key name used twice");
+        if (!itemFiles.insert(fileName).second)
+            throw std::runtime_error(path.string() + ": key name used twice");
         allFiles.push_back(fileName);
         context.WriteLoose("Items/" + fileName, writers::WriteItemFile(source.item));
         const uint16_t main = ItemColour(source.mainColour), trim = ItemColour(source.trimColour);
@@ -67,7 +69,8 @@ void BuildItems(BuildContext& context) {
         for (const std::string& line : Lines(ReadText(path))) {
             if (line.empty()) continue;
             if (!itemFiles.count(line))
-                throw std::runtime_error(path.string() + ": \"" + line + "\" is not an item of content/items");
+                throw std::runtime_error(path.string() + ": \"" + line +
+                                         "\" is not an item of content/items");
             text += line + "\r\n";
         }
         context.WriteLoose("Items/" + path.filename().string(), text);
@@ -83,8 +86,8 @@ void BuildItems(BuildContext& context) {
         if (!(in >> name >> shape >> mainColour >> trimColour) || !IsItemShape(shape))
             throw std::runtime_error((dir / "gold.txt").string() + ": bad line \"" + line + "\"");
         context.AddEntry(kGraphicsArchive, name + ".vsp",
-                         writers::WriteVsp(PaintItemFrames(shape, ItemColour(mainColour), ItemColour(trimColour),
-                                                           kGoldSize, 6)));
+                         writers::WriteVsp(PaintItemFrames(shape, ItemColour(mainColour),
+                                                           ItemColour(trimColour), kGoldSize, 6)));
     }
 
     const std::string table = ReadText(dir / "playerinfo.txt");

@@ -9,7 +9,9 @@ namespace kov::writers {
 
 namespace {
 
-void Tag(std::vector<uint8_t>& out, uint8_t tag) { out.push_back(tag); }
+void Tag(std::vector<uint8_t>& out, uint8_t tag) {
+    out.push_back(tag);
+}
 void Long(std::vector<uint8_t>& out, int32_t v) {
     Tag(out, 3);
     const uint32_t u = uint32_t(v);
