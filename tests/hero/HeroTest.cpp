@@ -3,6 +3,7 @@
 // scripted input (walls, corners, edges, ledges, lifting and throwing a bush, traps, springs, gold).
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
+#include "render/Blit.h"
 #include "resources/AmbientSounds.h"
 #include "resources/SoundList.h"
 #include "shell/MainLoop.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace kov {
@@ -30,6 +32,7 @@ enum : uint16_t {
     LedgeLeft = 8,  // Terrain 1
     LedgeUp = 9,    // Terrain 4
     Shrub = 10,     // cut by a sword that cuts: becomes grass
+    DeepGrass = 11, // Level 2: tints the hero's lower half
 };
 
 writers::TileSource Tile(int number, uint8_t shape, uint8_t terrain = 0) {
@@ -73,9 +76,11 @@ protected:
         writers::TileSource shrub = Tile(Shrub, 0);
         shrub.doorFlag = 1;
         shrub.openTiles = {Grass};
+        writers::TileSource deep = Tile(DeepGrass, 1);
+        deep.level = 2;
         data_.TileSet("set1", {Tile(Grass, 1), Tile(Wall, 0), Tile(Corner, 28), Tile(LedgeDown, 1, 3), bush,
                                Tile(BushImage, 1), Tile(LedgeRight, 1, 2), Tile(LedgeLeft, 1, 1),
-                               Tile(LedgeUp, 1, 4), shrub});
+                               Tile(LedgeUp, 1, 4), shrub, deep});
         for (const char* sound : {"objpick.wav", "sword1.wav", "hurt1.wav", "hurt2.wav", "hurt3.wav",
                                   "hurt4.wav", "hurt5.wav", "chargegun.wav", "swish.wav"})
             data_.Sound(sound);
@@ -458,6 +463,51 @@ TEST_F(HeroWorld, AGunShootsWhileItHasAmmunitionAndOnlyClicksWithout) {
         EXPECT_TRUE(Played(c.sound)) << c.ammo;
         ASSERT_NE(Hero()->swordProp, nullptr);
         EXPECT_EQ(Hero()->swordProp->info.Ammo, c.shot ? c.ammo - 1 : 0);
+    }
+}
+
+TEST_F(HeroWorld, RunningCoversMoreGroundThanWalking) {
+    struct Case {
+        const char* input;
+        bool running;
+    } cases[] = {{"40 down RIGHT\n", false}, {"40 down RIGHT\n40 down X\n", true}};
+    int32_t walked = 0;
+    for (const Case& c : cases) {
+        Start(40, 200, c.input);
+        RunUntil(500, [&] { return Hero()->x > 40; });
+        const int32_t from = Hero()->x;
+        RunTicks(30);
+        EXPECT_EQ(Hero()->runFlag, c.running);
+        EXPECT_STREQ(Hero()->action->ClassName(), c.running ? "tRun" : "tWalk");
+        if (!c.running) {
+            walked = Hero()->x - from;
+            EXPECT_EQ(walked, 30 * 4);
+        } else {
+            EXPECT_GT(Hero()->x - from, walked);
+        }
+    }
+}
+
+TEST_F(HeroWorld, DeepGroundTintsTheLowerHalfOfTheHero) {
+    Start(200, 400);
+    struct Case {
+        uint16_t ground;
+        bool tinted;
+    } cases[] = {{Grass, false}, {DeepGrass, true}};
+    for (const Case& c : cases) {
+        Level().SetTile(6, 12, c.ground); // the cell under (200, 400)
+        tPlayer& hero = *Hero();
+        hero.currentFrame.Width = 16;
+        hero.currentFrame.Height = 30;
+        hero.currentFrame.Surface = std::make_shared<Surface>(16, 30);
+        std::fill(hero.currentFrame.Surface->pixels.begin(), hero.currentFrame.Surface->pixels.end(), 0xFFFF);
+        hero.drawX = hero.drawY = 0;
+        FillSprite(game().BackSprite, 0);
+        hero.draw(game());
+        const int sx = 200 - game().ViewX, sy = 400 - game().ViewY;
+        EXPECT_EQ(game().BackSprite.Surface->At(sx, sy - 10), 0xFFFF) << "upper half " << c.ground;
+        EXPECT_EQ(game().BackSprite.Surface->At(sx, sy + 10) != 0xFFFF, c.tinted)
+            << "lower half " << c.ground;
     }
 }
 
