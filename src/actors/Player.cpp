@@ -63,6 +63,15 @@ constexpr CheatCode kCheatCodes[] = {
     {"GIVE FIZZ", [](tPlayer& p) { p.speed = uint8_t(p.speed << 1); }},
 };
 
+// Equal ignoring letter case, without making a copy (drawing runs every frame).
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 int32_t CellOf(int32_t pixel) {
     return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
 }
@@ -821,9 +830,7 @@ void tPlayer::draw(Game& game) {
     if (level && !currentFrame.Empty()) {
         const int32_t t = level->GetTile(CellOf(x), CellOf(y));
         if (t >= 0 && t < kTileTableSize && game.Tiles.tiles[size_t(t)].Level == 2) {
-            std::string name = level->info.map;
-            for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-            const bool cave = name == "CAVE01" || name == "CAVE";
+            const bool cave = SameLetters(level->info.map, "CAVE01") || SameLetters(level->info.map, "CAVE");
             const int32_t left = sx + drawX - currentFrame.Width / 2, top = sy + drawY;
             game.Effects.Tint(back, left, top, left + currentFrame.Width - 1,
                               sy + drawY + currentFrame.Height / 2 - 1, cave ? 95 : 144, cave ? 103 : 136,
