@@ -511,6 +511,41 @@ TEST_F(HeroWorld, DeepGroundTintsTheLowerHalfOfTheHero) {
     }
 }
 
+TEST_F(HeroWorld, AWarpFieldTakesTheHeroToItsLevelAndArrivalPoint) {
+    Start(200, 400);
+    game().World->objects.AddTail(std::make_unique<tWarpField>(IdWarp, 0, TriggerRect{150, 350, 250, 450},
+                                                               "east", " input read level script", 100, 150));
+    ASSERT_GT(RunUntil(1000, [&] { return Level().info.map == "eastmap"; }), 0u);
+    RunTicks(1);
+    EXPECT_EQ(Hero()->x, 100);
+    EXPECT_EQ(Hero()->y, 150);
+}
+
+TEST_F(HeroWorld, MessagesShowForTheirTimeAndSignsNeedTheActionKey) {
+    struct Case {
+        uint16_t id;
+        const char* input;
+        bool shown;
+    } cases[] = {{111, "", true}, {110, "", false}, {110, "100 down SPACE\n200 up SPACE\n", true}};
+    for (const Case& c : cases) {
+        Start(200, 400, c.input);
+        auto field = std::make_unique<tWarpField>(c.id, 0, TriggerRect{150, 350, 250, 450},
+                                                  "Kovrant was here", "", 0, 0);
+        tobj* added = game().World->objects.AddTail(std::move(field));
+        RunUntil(300);
+        EXPECT_EQ(Hero()->stats.showMessage, c.shown) << c.id << " " << c.input;
+        if (!c.shown) continue;
+        EXPECT_EQ(Hero()->stats.messageText, "Kovrant was here");
+        game().World->objects.MarkForRemoval(added); // step off
+        RunTicks(2);
+        const int shownFor = Hero()->stats.messageTicks;
+        RunTicks(tPlayer::kMessageTicks - shownFor);
+        EXPECT_TRUE(Hero()->stats.showMessage) << "133 steps in all";
+        RunTicks(2);
+        EXPECT_FALSE(Hero()->stats.showMessage);
+    }
+}
+
 TEST_F(HeroWorld, GoldIsPickedUpWithItsSound) {
     Start(200, 400, "40 down RIGHT\n");
     game().World->objects.AddTail(
