@@ -126,8 +126,8 @@ Vec HandFor(const HeroPose& pose, const Body& b, HeroFacing facing, Vec s, float
 
 void DrawFrontLegs(PixelGrid& g, const HeroPose& pose, const Body& b) {
     int ox = int(b.ox), spread = pose.crouch / 2;
-    int liftL = pose.stride > 0 ? int(std::lround(pose.stride * 0.6f)) : 0;
-    int liftR = pose.stride < 0 ? int(std::lround(-pose.stride * 0.6f)) : 0;
+    int liftL = pose.stride > 0 ? int(std::lround(pose.stride * 0.9f)) : 0;
+    int liftR = pose.stride < 0 ? int(std::lround(-pose.stride * 0.9f)) : 0;
     for (int side = 0; side < 2; ++side) {
         int lift = side == 0 ? liftL : liftR;
         int x0 = side == 0 ? ox - 4 - spread : ox + 1 + spread;
