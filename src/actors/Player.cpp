@@ -562,7 +562,12 @@ void tPlayer::CheckHits(Game& game) {
     tobjlist& objects = game.World->objects;
     for (tobj* obj = objects.First(); obj; obj = objects.Next()) {
         if (obj == this) continue;
-        if (obj->Overlaps(*this)) HitObject(game, *obj);
+        if (obj->Overlaps(*this)) {
+            const uint32_t changes = game.World->levelChanges;
+            HitObject(game, *obj);
+            // A level change has just freed this level's objects, the touched one among them.
+            if (game.World->levelChanges != changes) break;
+        }
         if (obj->hostileFlag && Overlap(RectOf(*this, 5), RectOf(*obj, 5, 15, 25))) PushAgainst(game, *obj);
     }
 }
@@ -647,10 +652,14 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
         break;
     case IdWarp:
     case 99:
-        if (warp &&
-            world.ChangeLevel(warp->text, 0, 0, this, obj.id == IdWarp ? EffectFade : EffectNone, 0)) {
-            world.arrivalX = warp->arrivalX;
-            world.arrivalY = warp->arrivalY;
+        if (warp) {
+            // The level change frees this level's objects, the warp among them: take what we need first.
+            const std::string target = warp->text;
+            const int32_t arrivalX = warp->arrivalX, arrivalY = warp->arrivalY;
+            const uint8_t effect = obj.id == IdWarp ? EffectFade : EffectNone;
+            if (!world.ChangeLevel(target, 0, 0, this, effect, 0)) break;
+            world.arrivalX = arrivalX;
+            world.arrivalY = arrivalY;
             world.arrivalFlag = 1;
             game.ViewX = game.CameraX;
             game.ViewY = game.CameraY;
@@ -720,9 +729,11 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
         break;
     case IdConditionWarp:
         if (auto* cw = dynamic_cast<tConditionWarpField*>(&obj);
-            cw && script::ConditionHolds(cw->condition, world.variables) &&
-            world.ChangeLevel(cw->text, 0, 0, this, EffectFade, 0)) {
-            SetPosition(cw->arrivalX, cw->arrivalY);
+            cw && script::ConditionHolds(cw->condition, world.variables)) {
+            const std::string target = cw->text; // freed by the level change, like every level object
+            const int32_t arrivalX = cw->arrivalX, arrivalY = cw->arrivalY;
+            if (!world.ChangeLevel(target, 0, 0, this, EffectFade, 0)) break;
+            SetPosition(arrivalX, arrivalY);
             game.ViewX = game.CameraX;
             game.ViewY = game.CameraY;
         }

@@ -190,6 +190,7 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
             if (game_.MediaPlayer1->MusicEnabled) game_.MediaPlayer1->PlayMusic(file);
         }
     }
+    ++levelChanges;
     return true;
 }
 

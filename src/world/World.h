@@ -100,6 +100,9 @@ public:
     int32_t arrivalX = 0;
     int32_t arrivalY = 0;
     uint8_t arrivalFlag = 0;
+    // Counts the level changes built so far; callers that touch level objects compare it to notice that
+    // a change freed them.
+    uint32_t levelChanges = 0;
     // Set by a level change, cleared by the frame loop whenever it draws a frame.
     bool levelChanging = false;
 
