@@ -63,10 +63,10 @@ TEST_F(TileTools, DumpMapPrintsHeaderLayersAndDecorations) {
                                  "decorations: 2\n"
                                  "  tile 7 at (32, 0)\n"
                                  "  tile 9 at (64, 32)\n";
-    for (const std::string& spec : {loose, archive + ":town.map"}) {
+    for (const std::string& location : {loose, archive + ":town.map"}) {
         std::string out;
-        ASSERT_EQ(Run({"dump-map", spec}, out), 0) << spec;
-        EXPECT_EQ(out, "map " + spec + "\n" + expected) << spec;
+        ASSERT_EQ(Run({"dump-map", location}, out), 0) << location;
+        EXPECT_EQ(out, "map " + location + "\n" + expected) << location;
     }
     std::string out;
     EXPECT_NE(Run({"dump-map", Write("junk.map", {'J', 'U', 'N', 'K'})}, out), 0);

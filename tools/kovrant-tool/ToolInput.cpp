@@ -63,34 +63,34 @@ std::unique_ptr<tStuff> OpenArchive(const std::string& path, std::string& error)
     return archive;
 }
 
-bool OpenInput(const std::string& spec, ToolInput& input, std::string& error) {
+bool OpenInput(const std::string& location, ToolInput& input, std::string& error) {
     input = {};
-    input.label = spec;
-    if (fs::is_regular_file(spec)) {
+    input.label = location;
+    if (fs::is_regular_file(location)) {
         std::vector<uint8_t> bytes;
-        if (!writers::ReadFileBytes(spec, bytes)) {
-            error = "cannot read " + spec;
+        if (!writers::ReadFileBytes(location, bytes)) {
+            error = "cannot read " + location;
             return false;
         }
         // A short fixed name keeps the extension, which tells the picture kind.
-        input.entry = "file" + LowerExtension(spec).substr(0, 16);
+        input.entry = "file" + LowerExtension(location).substr(0, 16);
         LogCapture log;
-        input.archive = tStuff::FromMemory(writers::WriteStuff({{input.entry, std::move(bytes)}}), spec);
+        input.archive = tStuff::FromMemory(writers::WriteStuff({{input.entry, std::move(bytes)}}), location);
         if (!input.archive) {
-            error = log.Reason(spec, "cannot be read");
+            error = log.Reason(location, "cannot be read");
             return false;
         }
     } else {
-        const auto colon = spec.rfind(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) {
-            error = "cannot open " + spec + ": no such file";
+        const auto colon = location.rfind(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == location.size()) {
+            error = "cannot open " + location + ": no such file";
             return false;
         }
-        input.entry = spec.substr(colon + 1);
-        input.archive = OpenArchive(spec.substr(0, colon), error);
+        input.entry = location.substr(colon + 1);
+        input.archive = OpenArchive(location.substr(0, colon), error);
         if (!input.archive) return false;
         if (!input.archive->Find(input.entry)) {
-            error = "no entry \"" + input.entry + "\" in " + spec.substr(0, colon);
+            error = "no entry \"" + input.entry + "\" in " + location.substr(0, colon);
             return false;
         }
     }

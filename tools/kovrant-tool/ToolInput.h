@@ -37,8 +37,8 @@ struct ToolInput {
     std::string label;               // how to name the input in messages: FILE or FILE:ENTRY
 };
 
-// spec is a loose file, or ARCHIVE:ENTRY. On success the entry is current in input.archive.
-bool OpenInput(const std::string& spec, ToolInput& input, std::string& error);
+// location is a loose file, or ARCHIVE:ENTRY. On success the entry is current in input.archive.
+bool OpenInput(const std::string& location, ToolInput& input, std::string& error);
 
 // The directory record the archive's Find picks for name (the first, ignoring case), or nullptr.
 const StuffEntry* FindRecord(const tStuff& archive, const std::string& name);
