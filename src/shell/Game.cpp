@@ -1,6 +1,7 @@
 #include "shell/Game.h"
 
 #include "actors/HeroServices.h"
+#include "actors/MonsterServices.h"
 #include "items/ItemServices.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -19,6 +20,7 @@ Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_
       KeyState(*platform_.input, KeyBuffer) {
     Services = std::make_unique<ScriptServices>();
     InstallHeroServices(*this); // the hero's numbers that level scripts change
+    InstallMonsterServices(*this); // the monster type list and the monster commands of level scripts
     InstallItemServices(*this); // the item catalogue and the item commands of level scripts
 }
 

@@ -1,5 +1,6 @@
 #include "shell/StateDump.h"
 
+#include "actors/MonsterBehaviours.h"
 #include "actors/PlayerActions.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -155,6 +156,16 @@ std::string StateDumpJson(const Game& game) {
             json.Number(object.keep);
             json.Key("levelBound");
             json.Bool(object.LevelBound != 0);
+            if (const auto* monster = dynamic_cast<const tMonster*>(&object)) {
+                json.Key("type");
+                json.String(monster->typeName);
+                json.Key("behaviour");
+                json.String(monster->action ? monster->action->ClassName() : "");
+                json.Key("hitPoints");
+                json.Number(monster->hitPoints);
+                json.Key("facing");
+                json.Number(monster->facing);
+            }
             json.Close('}');
         });
     }

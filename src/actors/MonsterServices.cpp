@@ -1,0 +1,63 @@
+#include "actors/MonsterServices.h"
+
+#include "items/ItemServices.h"
+#include "platform/Log.h"
+#include "resources/Stuff.h"
+#include "shell/Game.h"
+
+namespace kov {
+
+MonsterServices::MonsterServices(std::unique_ptr<ScriptServices> next)
+    : next_(next ? std::move(next) : std::make_unique<ScriptServices>()) {}
+
+void MonsterServices::LoadMonsterList(Game& game, const std::string& name) {
+    Catalogue.resetlist();
+    LoadedList = "Monsters\\" + name + ".mst";
+    if (!game.DataArchive) {
+        Logf("monster: no data archive for %s", LoadedList.c_str());
+        return;
+    }
+    Catalogue.LoadList(*game.DataArchive, LoadedList);
+}
+
+tMonsterInfo MonsterServices::InfoFromArgs(const ScriptArgs& args, bool person) {
+    tMonsterInfo info;
+    info.typeName = args[1];
+    info.x = args.Number(2);
+    info.y = args.Number(3);
+    if (!args[6].empty()) {
+        info.hasTalk = 1;
+        info.afterTalkScript = args[5];
+        info.talkFile = args[6];
+        info.talkNumber = info.firstTalk = args.Number(7);
+        info.lastTalk = person ? args.Number(8) : info.firstTalk;
+        info.talkLoops = person && args[9] == "true";
+        // Someone who talks stands his ground.
+        info.knockable = 0;
+    }
+    return info;
+}
+
+std::unique_ptr<tobj> MonsterServices::CreateMonster(Game& game, const ScriptArgs& args, bool person, bool popup) {
+    const std::string name = args[1] + ".monster";
+    const int entry = Catalogue.FindName(name);
+    if (!entry) return nullptr;
+    auto monster = std::make_unique<tMonster>(game, InfoFromArgs(args, person), std::string());
+    monster->LoadFromMemory(Catalogue.Description(entry), name);
+    monster->popup = popup ? 1 : 0;
+    return monster;
+}
+
+void InstallMonsterServices(Game& game) {
+    if (MonsterServicesOf(game)) return;
+    game.Services = std::make_unique<MonsterServices>(std::move(game.Services));
+}
+
+MonsterServices* MonsterServicesOf(Game& game) {
+    if (auto* top = dynamic_cast<MonsterServices*>(game.Services.get())) return top;
+    if (auto* items = dynamic_cast<ItemServices*>(game.Services.get()))
+        return dynamic_cast<MonsterServices*>(&items->Next());
+    return nullptr;
+}
+
+} // namespace kov
