@@ -133,7 +133,7 @@ MonsterContent ParseMonsterContent(const std::string& text, const std::string& f
             } else if (key == "fleeafter") { need(1); s.hitsBeforeFleeing = u16(w[1]);
             } else if (key == "sight") { need(1); s.sightRange = u16(w[1]);
             } else if (key == "reach") { need(1); s.attackRange = u16(w[1]);
-            } else if (key == "flee") { need(1); s.fleeRange = u16(w[1]);
+            } else if (key == "fleerange") { need(1); s.fleeRange = u16(w[1]);
             } else if (key == "steps") {
                 if (w.size() % 2 != 1 || w.size() < 3) throw std::invalid_argument("steps need dx dy pairs");
                 for (size_t i = 1; i + 1 < w.size(); i += 2)
