@@ -2,8 +2,8 @@
 // game's own reader with the values of its source, every behaviour is used somewhere, every sheet a
 // description names is in the graphics archive with four facings of frames, and every monster a level
 // script creates is in that level's list.
-#include "actors/Monster.h"
 #include "pipeline/MonsterContent.h"
+#include "actors/Monster.h"
 #include "render/Images.h"
 #include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
@@ -39,7 +39,8 @@ std::string Lower(std::string s) {
 class QuestMonsters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        context_ = new pipeline::BuildContext(KOVRANT_CONTENT_DIR, fs::temp_directory_path() / "kov-monsters");
+        context_ =
+            new pipeline::BuildContext(KOVRANT_CONTENT_DIR, fs::temp_directory_path() / "kov-monsters");
         pipeline::BuildMonsters(*context_);
         data_ = Open(pipeline::kDataArchive).release();
         graphics_ = Open(pipeline::kGraphicsArchive).release();
@@ -80,7 +81,8 @@ protected:
 
 TEST_F(QuestMonsters, EveryListLoadsEveryDescriptionAndTheValuesMatchTheSource) {
     const auto lists = Lists();
-    for (const char* region : {"townmonsters", "fieldmonsters", "forestmonsters", "cavemonsters", "castlemonsters"})
+    for (const char* region :
+         {"townmonsters", "fieldmonsters", "forestmonsters", "cavemonsters", "castlemonsters"})
         EXPECT_TRUE(lists.count(region)) << region;
     for (const auto& [list, names] : lists) {
         TMonstList catalogue;
@@ -205,7 +207,8 @@ TEST_F(QuestMonsters, LevelsCreateOnlyMonstersOfTheirListAndDifficultyRises) {
         const auto ext = entry.path().extension();
         if (ext != ".lvl" && ext != ".readlevel") continue;
         const std::string text = ReadFile(entry.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), create); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), create); it != std::sregex_iterator();
+             ++it) {
             const std::string list = listFor(entry.path());
             ASSERT_TRUE(lists.count(list)) << entry.path().filename() << " has no monster list";
             const auto& names = lists.at(list);
@@ -244,6 +247,8 @@ TEST(MonsterSource, BadSourcesStopTheBuildNamingTheFileAndLine) {
         {"size 20 20\n", "walk block"},
         {base + "default sleep\n", "unknown behaviour"},
         {base + "hitpoints 70000\n", "out of range"},
+        {base + "sight 3 4\n", "takes one value"},
+        {base + "hurt 4\n", "needs 2 values"},
         {"look robot #112233 #445566\nwalk 4 2\n", "body plan"},
     };
     for (const auto& c : cases) {

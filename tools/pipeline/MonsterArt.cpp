@@ -39,13 +39,17 @@ public:
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x) {
                 const float px = x + 0.5f, py = y + 0.5f;
-                auto side = [&](art::Point p, art::Point q) { return (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x); };
+                auto side = [&](art::Point p, art::Point q) {
+                    return (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x);
+                };
                 const float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
-                const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+                const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
                 if (!(neg && pos)) Put(x, y, col);
             }
     }
-    bool IsSet(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_ && set_[size_t(y * w_ + x)]; }
+    bool IsSet(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w_ && y < h_ && set_[size_t(y * w_ + x)];
+    }
     Rgb At(int x, int y) const { return px_[size_t(y * w_ + x)]; }
 
 private:
@@ -85,14 +89,17 @@ writers::Image16 ToImage(const Grid& g, const Finish& f) {
         for (int x = 0; x < w; ++x) {
             if (out.IsSet(x, y)) {
                 image.At(x, y) = To565(out.At(x, y));
-            } else if (out.IsSet(x + 1, y) || out.IsSet(x - 1, y) || out.IsSet(x, y + 1) || out.IsSet(x, y - 1)) {
+            } else if (out.IsSet(x + 1, y) || out.IsSet(x - 1, y) || out.IsSet(x, y + 1) ||
+                       out.IsSet(x, y - 1)) {
                 image.At(x, y) = To565(outline);
             }
         }
     return image;
 }
 
-Rgb Colour(const int c[3]) { return Rgb{float(c[0]), float(c[1]), float(c[2])}; }
+Rgb Colour(const int c[3]) {
+    return Rgb{float(c[0]), float(c[1]), float(c[2])};
+}
 
 struct Frame {
     int facing = 0; // 0 down, 1 right, 2 up, 3 left
@@ -128,9 +135,11 @@ void PaintBlob(Grid& g, const MonsterLook& look, const Frame& fr) {
     const float cy = h - ry - 1;
     g.Ellipse(w / 2, cy, rx, ry, Colour(look.main));
     g.Ellipse(w / 2, cy + ry * 0.55f, rx * 0.9f, ry * 0.4f, Colour(look.trim));
-    g.Ellipse(w / 2 - rx * 0.4f, cy - ry * 0.45f, rx * 0.22f, ry * 0.18f, art::Mix(Colour(look.main), {255, 255, 255}, 0.6f));
+    g.Ellipse(w / 2 - rx * 0.4f, cy - ry * 0.45f, rx * 0.22f, ry * 0.18f,
+              art::Mix(Colour(look.main), {255, 255, 255}, 0.6f));
     Eyes(g, fr.facing, w / 2 + (fr.facing == 1 ? 2 : fr.facing == 3 ? -2 : 0), cy - 1, rx * 0.35f, true);
-    if (fr.mouthOpen && fr.facing != 2) g.Rect(int(w / 2) - 2, int(cy + 3), int(w / 2) + 2, int(cy + 4), kMouth);
+    if (fr.mouthOpen && fr.facing != 2)
+        g.Rect(int(w / 2) - 2, int(cy + 3), int(w / 2) + 2, int(cy + 4), kMouth);
 }
 
 void PaintBeast(Grid& g, const MonsterLook& look, const Frame& fr) {
@@ -149,13 +158,16 @@ void PaintBeast(Grid& g, const MonsterLook& look, const Frame& fr) {
         }
         g.Ellipse(cx, cy, w * 0.32f, h * 0.2f, body);
         // Tail behind, head in front.
-        g.Triangle({cx - dir * w * 0.28f, cy - 2}, {cx - dir * w * 0.48f, cy - h * 0.3f}, {cx - dir * w * 0.36f, cy + 1}, dark);
+        g.Triangle({cx - dir * w * 0.28f, cy - 2}, {cx - dir * w * 0.48f, cy - h * 0.3f},
+                   {cx - dir * w * 0.36f, cy + 1}, dark);
         const float hx = cx + dir * w * 0.3f, hy = cy - h * 0.18f;
         g.Ellipse(hx, hy, w * 0.15f, h * 0.16f, body);
-        g.Ellipse(hx + dir * w * 0.12f, hy + 2, w * 0.09f, h * 0.08f, dark); // snout
+        g.Ellipse(hx + dir * w * 0.12f, hy + 2, w * 0.09f, h * 0.08f, dark);                         // snout
         g.Triangle({hx - 3, hy - h * 0.1f}, {hx - 1, hy - h * 0.3f}, {hx + 1, hy - h * 0.1f}, dark); // ear
         Eyes(g, fr.facing, hx + dir * 1.0f, hy - 1, 2, false);
-        if (fr.mouthOpen) g.Rect(int(hx + dir * w * 0.14f) - 1, int(hy + 4), int(hx + dir * w * 0.14f) + 1, int(hy + 5), kMouth);
+        if (fr.mouthOpen)
+            g.Rect(int(hx + dir * w * 0.14f) - 1, int(hy + 4), int(hx + dir * w * 0.14f) + 1, int(hy + 5),
+                   kMouth);
     } else {
         const bool front = fr.facing == 0;
         const float cx = w / 2.0f;
@@ -180,8 +192,10 @@ void PaintHumanoid(Grid& g, const MonsterLook& look, const Frame& fr) {
     const int w = g.W(), h = g.H();
     const float cx = w / 2.0f;
     const Rgb body = Colour(look.main), trim = Colour(look.trim);
-    const Rgb skin = look.horns ? art::Mix(body, {255, 120, 90}, 0.3f) : look.helmet ? Rgb{170, 175, 190}
-                   : look.club ? Rgb{150, 170, 110} : Rgb{236, 190, 150};
+    const Rgb skin = look.horns    ? art::Mix(body, {255, 120, 90}, 0.3f)
+                     : look.helmet ? Rgb{170, 175, 190}
+                     : look.club   ? Rgb{150, 170, 110}
+                                   : Rgb{236, 190, 150};
     const bool side = fr.facing == 1 || fr.facing == 3;
     const int dir = fr.facing == 3 ? -1 : 1;
     const int head = std::max(4, h / 6);
@@ -212,8 +226,10 @@ void PaintHumanoid(Grid& g, const MonsterLook& look, const Frame& fr) {
     if (side) {
         g.Rect(int(cx) + dir * swing - 1, armTop, int(cx) + dir * swing + 1, armBottom, sleeve);
     } else {
-        g.Rect(int(cx) - half - 2, armTop + (fr.armsUp ? 0 : swing / 2), int(cx) - half - 1, armBottom, sleeve);
-        g.Rect(int(cx) + half + 1, armTop - (fr.armsUp ? 0 : swing / 2), int(cx) + half + 2, armBottom, sleeve);
+        g.Rect(int(cx) - half - 2, armTop + (fr.armsUp ? 0 : swing / 2), int(cx) - half - 1, armBottom,
+               sleeve);
+        g.Rect(int(cx) + half + 1, armTop - (fr.armsUp ? 0 : swing / 2), int(cx) + half + 2, armBottom,
+               sleeve);
     }
     // What the hand holds.
     const int handX = side ? int(cx) + dir * (swing + 2) : int(cx) + half + 2;
@@ -223,8 +239,10 @@ void PaintHumanoid(Grid& g, const MonsterLook& look, const Frame& fr) {
         g.Ellipse(handX + 1.5f, float(top + 2), 3, 3, Rgb{100, 66, 38});
     }
     if (look.helmet) { // a sword held upright, or struck forward
-        if (fr.armsUp && side) g.Rect(handX, armTop - 1, handX + dir * head * 2, armTop, Rgb{220, 225, 235});
-        else g.Rect(handX, armBottom - head * 2, handX, armBottom, Rgb{220, 225, 235});
+        if (fr.armsUp && side)
+            g.Rect(handX, armTop - 1, handX + dir * head * 2, armTop, Rgb{220, 225, 235});
+        else
+            g.Rect(handX, armBottom - head * 2, handX, armBottom, Rgb{220, 225, 235});
     }
     if (look.candle) {
         g.Rect(handX, armBottom - 4, handX + 1, armBottom, Rgb{240, 236, 210});
@@ -237,17 +255,21 @@ void PaintHumanoid(Grid& g, const MonsterLook& look, const Frame& fr) {
     if (look.helmet) {
         g.Ellipse(cx, hy - 1, head * 1.0f, head * 0.9f, Rgb{150, 158, 176});
         g.Rect(int(cx) - head + 1, int(hy) - 1, int(cx) + head - 1, int(hy), Rgb{40, 40, 56}); // visor slit
-        g.Rect(int(cx) - 1, int(hy) - head - 2, int(cx), int(hy) - head, trim);               // plume
+        g.Rect(int(cx) - 1, int(hy) - head - 2, int(cx), int(hy) - head, trim);                // plume
     } else if (!look.horns && !look.club) {
         g.Ellipse(cx, hy - head * 0.5f, head * 0.95f, head * 0.55f, trim); // hair or hood
         if (fr.facing == 2) g.Ellipse(cx, hy, head * 0.9f, head * 0.8f, trim);
     }
     if (look.horns) {
-        g.Triangle({cx - head * 0.8f, hy - 1}, {cx - head * 1.2f, hy - head * 1.6f}, {cx - head * 0.2f, hy - head * 0.6f}, Rgb{240, 230, 200});
-        g.Triangle({cx + head * 0.8f, hy - 1}, {cx + head * 1.2f, hy - head * 1.6f}, {cx + head * 0.2f, hy - head * 0.6f}, Rgb{240, 230, 200});
+        g.Triangle({cx - head * 0.8f, hy - 1}, {cx - head * 1.2f, hy - head * 1.6f},
+                   {cx - head * 0.2f, hy - head * 0.6f}, Rgb{240, 230, 200});
+        g.Triangle({cx + head * 0.8f, hy - 1}, {cx + head * 1.2f, hy - head * 1.6f},
+                   {cx + head * 0.2f, hy - head * 0.6f}, Rgb{240, 230, 200});
     }
     if (!look.helmet) Eyes(g, fr.facing, cx + (side ? dir * 1.5f : 0), hy, head * 0.4f, look.club);
-    if (fr.mouthOpen && fr.facing != 2) g.Rect(int(cx) - 1 + (side ? dir * 2 : 0), int(hy) + head / 2, int(cx) + 1 + (side ? dir * 2 : 0), int(hy) + head / 2, kMouth);
+    if (fr.mouthOpen && fr.facing != 2)
+        g.Rect(int(cx) - 1 + (side ? dir * 2 : 0), int(hy) + head / 2, int(cx) + 1 + (side ? dir * 2 : 0),
+               int(hy) + head / 2, kMouth);
 }
 
 void PaintFlyer(Grid& g, const MonsterLook& look, const Frame& fr) {
@@ -268,7 +290,8 @@ void PaintFlyer(Grid& g, const MonsterLook& look, const Frame& fr) {
     g.Triangle({cx - 4, cy - h * 0.2f}, {cx - 3, cy - h * 0.48f}, {cx - 1, cy - h * 0.22f}, body);
     g.Triangle({cx + 4, cy - h * 0.2f}, {cx + 3, cy - h * 0.48f}, {cx + 1, cy - h * 0.22f}, body);
     Eyes(g, fr.facing, cx + (fr.facing == 1 ? 1 : fr.facing == 3 ? -1 : 0), cy - h * 0.1f, 2, false);
-    if (fr.mouthOpen && fr.facing != 2) g.Rect(int(cx) - 1, int(cy + 2), int(cx) + 1, int(cy + 3), Rgb{250, 250, 250});
+    if (fr.mouthOpen && fr.facing != 2)
+        g.Rect(int(cx) - 1, int(cy + 2), int(cx) + 1, int(cy + 3), Rgb{250, 250, 250});
 }
 
 writers::Image16 PaintFrame(const MonsterLook& look, Pose pose, int facing, int index, int count) {
@@ -312,10 +335,18 @@ writers::Image16 PaintFrame(const MonsterLook& look, Pose pose, int facing, int 
         break;
     }
     switch (look.plan) {
-    case BodyPlan::Blob: PaintBlob(g, look, fr); break;
-    case BodyPlan::Beast: PaintBeast(g, look, fr); break;
-    case BodyPlan::Humanoid: PaintHumanoid(g, look, fr); break;
-    case BodyPlan::Flyer: PaintFlyer(g, look, fr); break;
+    case BodyPlan::Blob:
+        PaintBlob(g, look, fr);
+        break;
+    case BodyPlan::Beast:
+        PaintBeast(g, look, fr);
+        break;
+    case BodyPlan::Humanoid:
+        PaintHumanoid(g, look, fr);
+        break;
+    case BodyPlan::Flyer:
+        PaintFlyer(g, look, fr);
+        break;
     }
     return ToImage(g, finish);
 }
@@ -325,7 +356,8 @@ writers::Image16 PaintFrame(const MonsterLook& look, Pose pose, int facing, int 
 std::vector<writers::Image16> PaintMonsterSheet(const MonsterLook& look, Pose pose, int framesPerFacing) {
     std::vector<writers::Image16> frames;
     for (int facing = 0; facing < 4; ++facing)
-        for (int i = 0; i < framesPerFacing; ++i) frames.push_back(PaintFrame(look, pose, facing, i, framesPerFacing));
+        for (int i = 0; i < framesPerFacing; ++i)
+            frames.push_back(PaintFrame(look, pose, facing, i, framesPerFacing));
     return frames;
 }
 

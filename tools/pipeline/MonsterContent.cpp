@@ -48,12 +48,15 @@ void PreviewSheets(const std::string& name, const std::vector<std::vector<writer
     art::Preview("monster-" + name, sheet);
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 int32_t SelectorFromWord(const std::string& word) {
     static const std::map<std::string, int32_t> words{
-        {"wander", writers::kSelectWander}, {"attack", writers::kSelectAttack}, {"hit", writers::kSelectHit},
-        {"runaway", writers::kSelectRunAway}, {"pattern", writers::kSelectPattern}, {"wait", writers::kSelectWait}};
+        {"wander", writers::kSelectWander},   {"attack", writers::kSelectAttack},
+        {"hit", writers::kSelectHit},         {"runaway", writers::kSelectRunAway},
+        {"pattern", writers::kSelectPattern}, {"wait", writers::kSelectWait}};
     const auto found = words.find(word);
     if (found == words.end()) throw std::invalid_argument("unknown behaviour '" + word + "'");
     return found->second;
@@ -87,6 +90,17 @@ MonsterContent ParseMonsterContent(const std::string& text, const std::string& f
         if (n < 0 || n > 65535) throw std::out_of_range("value out of range: " + v);
         return uint16_t(n);
     };
+    static const std::map<std::string, uint16_t writers::MonsterSource::*> stats{
+        {"hitpoints", &writers::MonsterSource::hitPoints},
+        {"aggression", &writers::MonsterSource::aggression},
+        {"attack", &writers::MonsterSource::attackPower},
+        {"experience", &writers::MonsterSource::experience},
+        {"speed", &writers::MonsterSource::speed},
+        {"jumpreach", &writers::MonsterSource::jumpReach},
+        {"fleeafter", &writers::MonsterSource::hitsBeforeFleeing},
+        {"sight", &writers::MonsterSource::sightRange},
+        {"reach", &writers::MonsterSource::attackRange},
+        {"fleerange", &writers::MonsterSource::fleeRange}};
     while (std::getline(in, line)) {
         ++lineNumber;
         if (const auto semi = line.find(';'); semi != std::string::npos) line.erase(semi);
@@ -97,25 +111,34 @@ MonsterContent ParseMonsterContent(const std::string& text, const std::string& f
         try {
             const std::string& key = w[0];
             auto need = [&](size_t n) {
-                if (w.size() < n + 1) throw std::invalid_argument("'" + key + "' needs " + std::to_string(n) + " values");
+                if (w.size() < n + 1)
+                    throw std::invalid_argument("'" + key + "' needs " + std::to_string(n) + " values");
             };
             auto& s = m.source;
             if (key == "look") {
                 need(3);
-                static const std::map<std::string, BodyPlan> plans{{"blob", BodyPlan::Blob}, {"beast", BodyPlan::Beast},
-                                                                   {"humanoid", BodyPlan::Humanoid}, {"flyer", BodyPlan::Flyer}};
+                static const std::map<std::string, BodyPlan> plans{{"blob", BodyPlan::Blob},
+                                                                   {"beast", BodyPlan::Beast},
+                                                                   {"humanoid", BodyPlan::Humanoid},
+                                                                   {"flyer", BodyPlan::Flyer}};
                 const auto plan = plans.find(w[1]);
                 if (plan == plans.end()) throw std::invalid_argument("unknown body plan '" + w[1] + "'");
                 m.look.plan = plan->second;
                 SetColour(m.look.main, w[2]);
                 SetColour(m.look.trim, w[3]);
                 for (size_t i = 4; i < w.size(); ++i) {
-                    if (w[i] == "helmet") m.look.helmet = true;
-                    else if (w[i] == "horns") m.look.horns = true;
-                    else if (w[i] == "club") m.look.club = true;
-                    else if (w[i] == "candle") m.look.candle = true;
-                    else if (w[i] == "robe") m.look.robe = true;
-                    else throw std::invalid_argument("unknown look extra '" + w[i] + "'");
+                    if (w[i] == "helmet")
+                        m.look.helmet = true;
+                    else if (w[i] == "horns")
+                        m.look.horns = true;
+                    else if (w[i] == "club")
+                        m.look.club = true;
+                    else if (w[i] == "candle")
+                        m.look.candle = true;
+                    else if (w[i] == "robe")
+                        m.look.robe = true;
+                    else
+                        throw std::invalid_argument("unknown look extra '" + w[i] + "'");
                 }
             } else if (key == "size") {
                 need(2);
@@ -124,24 +147,23 @@ MonsterContent ParseMonsterContent(const std::string& text, const std::string& f
             } else if (key == "hitbox") {
                 need(4);
                 for (size_t i = 0; i < 4; ++i) s.hitBox[i] = int16_t(std::stoi(w[i + 1]));
-            } else if (key == "hitpoints") { need(1); s.hitPoints = u16(w[1]);
-            } else if (key == "aggression") { need(1); s.aggression = u16(w[1]);
-            } else if (key == "attack") { need(1); s.attackPower = u16(w[1]);
-            } else if (key == "experience") { need(1); s.experience = u16(w[1]);
-            } else if (key == "speed") { need(1); s.speed = u16(w[1]);
-            } else if (key == "jumpreach") { need(1); s.jumpReach = u16(w[1]);
-            } else if (key == "fleeafter") { need(1); s.hitsBeforeFleeing = u16(w[1]);
-            } else if (key == "sight") { need(1); s.sightRange = u16(w[1]);
-            } else if (key == "reach") { need(1); s.attackRange = u16(w[1]);
-            } else if (key == "fleerange") { need(1); s.fleeRange = u16(w[1]);
+            } else if (const auto stat = stats.find(key); stat != stats.end()) {
+                // Exactly one value: "flee 3" would otherwise pass for a block missing its frame count.
+                if (w.size() != 2) throw std::invalid_argument("'" + key + "' takes one value");
+                s.*(stat->second) = u16(w[1]);
             } else if (key == "steps") {
                 if (w.size() % 2 != 1 || w.size() < 3) throw std::invalid_argument("steps need dx dy pairs");
                 for (size_t i = 1; i + 1 < w.size(); i += 2)
                     s.patternSteps.push_back({int16_t(std::stoi(w[i])), int16_t(std::stoi(w[i + 1]))});
                 if (s.patternSteps.size() > 20) throw std::invalid_argument("at most 20 pattern steps");
-            } else if (key == "default") { need(1); s.defaultSelector = SelectorFromWord(w[1]);
-            } else if (key == "first") { need(1); s.firstSelector = SelectorFromWord(w[1]);
-            } else if (key == "backward") { s.patternBackward = 1;
+            } else if (key == "default") {
+                need(1);
+                s.defaultSelector = SelectorFromWord(w[1]);
+            } else if (key == "first") {
+                need(1);
+                s.firstSelector = SelectorFromWord(w[1]);
+            } else if (key == "backward") {
+                s.patternBackward = 1;
             } else {
                 const auto& blocks = MonsterBlockWords();
                 const auto found = std::find(blocks.begin(), blocks.end(), key);
@@ -186,13 +208,14 @@ void BuildMonsters(BuildContext& context) {
     for (const auto& path : sources) {
         const MonsterContent m = ParseMonsterContent(ReadAll(path), path.filename().string());
         context.AddEntry(kDataArchive, "Monsters\\" + m.name + ".monster", writers::WriteMonster(m.source));
-        static const std::array<Pose, 7> poses{Pose::Walk, Pose::Attack, Pose::Hurt, Pose::Die,
+        static const std::array<Pose, 7> poses{Pose::Walk, Pose::Attack,  Pose::Hurt, Pose::Die,
                                                Pose::Flee, Pose::Pattern, Pose::Wait};
         std::vector<std::vector<writers::Image16>> rows;
         for (size_t b = 0; b < 7; ++b) {
             if (m.framesPerFacing[b] == 0) continue;
             rows.push_back(PaintMonsterSheet(m.look, poses[b], m.framesPerFacing[b]));
-            context.AddEntry(kGraphicsArchive, m.source.blocks[b].sheet + ".vsp", writers::WriteVsp(rows.back()));
+            context.AddEntry(kGraphicsArchive, m.source.blocks[b].sheet + ".vsp",
+                             writers::WriteVsp(rows.back()));
         }
         rows.push_back(PaintShadows(m.look));
         context.AddEntry(kGraphicsArchive, m.name + "shadow.vsp", writers::WriteVsp(rows.back()));
@@ -212,8 +235,10 @@ void BuildMonsters(BuildContext& context) {
                 throw std::runtime_error(path.filename().string() + ": no description for '" + line + "'");
             names.push_back(line);
         }
-        if (names.size() > 10) throw std::runtime_error(path.filename().string() + ": more than 10 monster types");
-        context.AddEntry(kDataArchive, "Monsters\\" + path.filename().string(), Bytes(writers::WriteMonsterList(names)));
+        if (names.size() > 10)
+            throw std::runtime_error(path.filename().string() + ": more than 10 monster types");
+        context.AddEntry(kDataArchive, "Monsters\\" + path.filename().string(),
+                         Bytes(writers::WriteMonsterList(names)));
     }
 }
 
