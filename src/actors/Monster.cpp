@@ -28,7 +28,8 @@ const std::string kEmpty;
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
-               return std::tolower(static_cast<unsigned char>(p)) == std::tolower(static_cast<unsigned char>(q));
+               return std::tolower(static_cast<unsigned char>(p)) ==
+                      std::tolower(static_cast<unsigned char>(q));
            });
 }
 
@@ -64,11 +65,14 @@ struct Rect {
     int32_t l, t, r, b;
 };
 Rect HitRect(const tobj& o, int32_t narrow = 0, int32_t raiseTop = 0, int32_t lowerBottom = 0) {
-    return {o.x + std::min(o.box.left, o.box.right) + narrow, o.y + std::min(o.box.top, o.box.bottom) - raiseTop,
-            o.x + std::max(o.box.left, o.box.right) - narrow, o.y + std::max(o.box.top, o.box.bottom) + lowerBottom};
+    return {o.x + std::min(o.box.left, o.box.right) + narrow,
+            o.y + std::min(o.box.top, o.box.bottom) - raiseTop,
+            o.x + std::max(o.box.left, o.box.right) - narrow,
+            o.y + std::max(o.box.top, o.box.bottom) + lowerBottom};
 }
 Rect CentreRect(const tobj& o, int32_t raiseTop = 0, int32_t lowerBottom = 0) {
-    return {o.x - o.width / 2, o.y - o.height / 2 - raiseTop, o.x + o.width / 2, o.y + o.height / 2 + lowerBottom};
+    return {o.x - o.width / 2, o.y - o.height / 2 - raiseTop, o.x + o.width / 2,
+            o.y + o.height / 2 + lowerBottom};
 }
 bool Overlap(const Rect& a, const Rect& b) {
     return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
@@ -83,10 +87,14 @@ bool TalkKeyDown(const Game& game) {
 
 int32_t FacingOfDirection(int32_t direction) {
     switch (direction) {
-    case 4: return 3;
-    case 6: return 1;
-    case 8: return 2;
-    default: return 0;
+    case 4:
+        return 3;
+    case 6:
+        return 1;
+    case 8:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -97,7 +105,8 @@ int32_t FacingToward(int32_t dx, int32_t dy) {
 
 // ---- description
 
-bool ReadMonsterDescription(std::span<const uint8_t> bytes, const std::string& name, MonsterDescription& out) {
+bool ReadMonsterDescription(std::span<const uint8_t> bytes, const std::string& name,
+                            MonsterDescription& out) {
     ByteReader in(bytes);
     uint8_t magic[4] = {};
     if (!in.Read(magic, 4) || magic[0] != 'M' || magic[1] != 'S' || magic[2] != 'T' || magic[3] != 1) {
@@ -105,9 +114,9 @@ bool ReadMonsterDescription(std::span<const uint8_t> bytes, const std::string& n
         return false;
     }
     MonsterDescription d;
-    int32_t* values[] = {&d.hitPoints,   &d.aggression,        &d.attackPower, &d.experience,
-                         &d.speed,       &d.jumpReach,         &d.hitsBeforeFleeing, &d.sightRange,
-                         &d.attackRange, &d.fleeRange,         &d.width,       &d.height};
+    int32_t* values[] = {
+        &d.hitPoints,         &d.aggression, &d.attackPower, &d.experience, &d.speed, &d.jumpReach,
+        &d.hitsBeforeFleeing, &d.sightRange, &d.attackRange, &d.fleeRange,  &d.width, &d.height};
     for (int32_t* v : values) {
         uint16_t u = 0;
         in.U16(u);
@@ -266,13 +275,20 @@ tMonsterAction* tMonster::Own(std::unique_ptr<tMonsterAction> behaviour) {
 
 tMonsterAction* tMonster::Selected(int32_t selector) const {
     switch (selector) {
-    case SelectWander: return WanderAction;
-    case SelectAttack: return AttackAction;
-    case SelectHit: return HitAction;
-    case SelectRunAway: return RunAwayAction;
-    case SelectPattern: return PatternAction;
-    case SelectWait: return WaitAction;
-    default: return nullptr;
+    case SelectWander:
+        return WanderAction;
+    case SelectAttack:
+        return AttackAction;
+    case SelectHit:
+        return HitAction;
+    case SelectRunAway:
+        return RunAwayAction;
+    case SelectPattern:
+        return PatternAction;
+    case SelectWait:
+        return WaitAction;
+    default:
+        return nullptr;
     }
 }
 
@@ -308,12 +324,15 @@ bool tMonster::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
     RunAwayAction = make(BlockRunAway, std::type_identity<tRunAway>{});
     const MonsterBlockData& pattern = d.blocks[BlockPattern];
     if (!pattern.sheet.empty())
-        PatternAction = Own(std::make_unique<tPattern>(*this, pattern.offsets, pattern.ticksPerFrame, pattern.sounds,
-                                                       pattern.sheet, d.steps, d.patternBackward));
+        PatternAction =
+            Own(std::make_unique<tPattern>(*this, pattern.offsets, pattern.ticksPerFrame, pattern.sounds,
+                                           pattern.sheet, d.steps, d.patternBackward));
     WaitAction = make(BlockWait, std::type_identity<tWait>{});
     if (hasTalk)
-        TalkAction = Own(std::make_unique<tTalk>(*this, MonsterOffsets{}, 0, talkFile, d.blocks[BlockWander].sheet));
-    StartAction = Own(std::make_unique<tPlayAnim>(*this, MonsterOffsets{}, 1, std::vector<std::string>{}, "appear01"));
+        TalkAction =
+            Own(std::make_unique<tTalk>(*this, MonsterOffsets{}, 0, talkFile, d.blocks[BlockWander].sheet));
+    StartAction =
+        Own(std::make_unique<tPlayAnim>(*this, MonsterOffsets{}, 1, std::vector<std::string>{}, "appear01"));
     DefaultAction = Selected(d.defaultSelector);
     action = Selected(d.firstSelector);
     doAction = action;
@@ -372,6 +391,9 @@ void tMonster::calc(Game& game) {
         layer = uint8_t(1 + level);
         moveMode = (uint32_t(layer) << 16) | 8;
     }
+    // The first behaviour starts like any other (a pattern needs its origin); a popup monster starts
+    // it after appearing.
+    if (firstTick && action && !popup) action->setup(game);
     firstTick = 0;
 
     walkedX = int16_t(walkedX + std::abs(x - prevX));
@@ -534,21 +556,26 @@ void tMonster::hitobject(Game& game, tobj& obj) {
     if (obj.id == 1 && TalkAction && HeroTalks(game, obj)) {
         StartTalk(obj);
     } else if ((obj.id == IdHitField || obj.id == IdProjectile) && !dying) {
-        int32_t damage = 0;
-        if (auto* shot = dynamic_cast<tProjectile*>(&obj)) {
-            shot->hitFlag = 1;
-            damage = shot->power;
-        } else if (auto* field = dynamic_cast<tField*>(&obj)) {
-            damage = field->value;
+        // One stroke hurts once, however many hit tests of a tick see it; seen again it only keeps the
+        // hurt behaviour asked for.
+        if (&obj != lastStroke_) {
+            lastStroke_ = &obj;
+            int32_t damage = 0;
+            if (auto* shot = dynamic_cast<tProjectile*>(&obj)) {
+                shot->hitFlag = 1;
+                damage = shot->power;
+            } else if (auto* field = dynamic_cast<tField*>(&obj)) {
+                damage = field->value;
+            }
+            // A monster struck before it has seen anyone turns toward the hero who struck it.
+            if (!enemy) enemy = FindHero(game);
+            chaseLock = enemy && DistanceTo(*enemy) > sightRange;
+            pinned = 0;
+            hitPoints -= damage;
+            lastDamage = damage;
+            ++hitCount;
         }
-        // A monster struck before it has seen anyone turns toward the hero who struck it.
-        if (!enemy) enemy = FindHero(game);
-        chaseLock = enemy && DistanceTo(*enemy) > sightRange;
-        pinned = 0;
-        hitPoints -= damage;
-        lastDamage = damage;
         if (knockable) changeaction(HitAction);
-        ++hitCount;
     } else if (obj.id == 10) {
         x = prevX;
         if (obj.Overlaps(*this)) y = prevY;
@@ -567,7 +594,8 @@ void tMonster::draw(Game& game) {
     drawShadow = 1;
     if (!frame || frame->Empty()) return;
     const int32_t sx = x - game.ViewX + drawX, sy = y - game.ViewY + drawY;
-    if (sx < -width || sy < -height || sx > game.BackSprite.Width + width || sy > game.BackSprite.Height + height)
+    if (sx < -width || sy < -height || sx > game.BackSprite.Width + width ||
+        sy > game.BackSprite.Height + height)
         return;
     if (jumpHeight > 0) {
         const TSprite& shadow = shadows[size_t(facing & 3)];

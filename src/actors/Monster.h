@@ -226,6 +226,8 @@ private:
     void StartTalk(const tobj& hero);
 
     std::vector<std::unique_ptr<tMonsterAction>> behaviours_;
+    // The stroke that hurt last: one stroke hurts once, however many hit tests of a tick see it.
+    const tobj* lastStroke_ = nullptr;
 };
 
 // Keypad direction (2, 4, 6, 8) to facing (0 down, 3 left, 1 right, 2 up); anything else faces down.

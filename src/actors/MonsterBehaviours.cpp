@@ -15,38 +15,59 @@ namespace kov::monsters {
 void DirectionStep(int32_t direction, int32_t s, int32_t& dx, int32_t& dy) {
     dx = dy = 0;
     switch (direction) {
-    case DirDown: dy = s; break;
-    case DirLeft: dx = -s; break;
-    case DirRight: dx = s; break;
-    case DirUp: dy = -s; break;
-    default: break;
+    case DirDown:
+        dy = s;
+        break;
+    case DirLeft:
+        dx = -s;
+        break;
+    case DirRight:
+        dx = s;
+        break;
+    case DirUp:
+        dy = -s;
+        break;
+    default:
+        break;
     }
 }
 
 int32_t ReverseOf(int32_t direction) {
     switch (direction) {
-    case DirDown: return DirUp;
-    case DirLeft: return DirRight;
-    case DirRight: return DirLeft;
-    default: return DirDown;
+    case DirDown:
+        return DirUp;
+    case DirLeft:
+        return DirRight;
+    case DirRight:
+        return DirLeft;
+    default:
+        return DirDown;
     }
 }
 
 std::array<int32_t, 3> WanderCandidates(int32_t current) {
     switch (current) {
-    case DirDown: return {DirLeft, DirRight, DirUp};
-    case DirLeft: return {DirRight, DirDown, DirUp};
-    case DirRight: return {DirLeft, DirDown, DirUp};
-    default: return {DirLeft, DirRight, DirDown};
+    case DirDown:
+        return {DirLeft, DirRight, DirUp};
+    case DirLeft:
+        return {DirRight, DirDown, DirUp};
+    case DirRight:
+        return {DirLeft, DirDown, DirUp};
+    default:
+        return {DirLeft, DirRight, DirDown};
     }
 }
 
 std::array<int32_t, 3> ChaseCandidates(int32_t current) {
     switch (current) {
-    case DirDown: return {DirLeft, DirRight, DirDown};
-    case DirLeft: return {DirLeft, DirDown, DirUp};
-    case DirRight: return {DirRight, DirDown, DirUp};
-    default: return {DirLeft, DirRight, DirUp};
+    case DirDown:
+        return {DirLeft, DirRight, DirDown};
+    case DirLeft:
+        return {DirLeft, DirDown, DirUp};
+    case DirRight:
+        return {DirRight, DirDown, DirUp};
+    default:
+        return {DirLeft, DirRight, DirUp};
     }
 }
 
@@ -89,14 +110,15 @@ tMonsterAction::tMonsterAction(tMonster& owner_, const MonsterOffsets& offsets_,
     ticksPerFrame = std::max<int32_t>(1, ticksPerFrame_);
     Game& game = owner.game();
     if (game.SpriteCache && !sheetName.empty())
-        framesLoaded = std::clamp(game.SpriteCache->LoadSpriteSet(frames.data(), kMaxFrames - 1, true, sheetName), 0,
-                                  kMaxFrames);
+        framesLoaded = std::clamp(
+            game.SpriteCache->LoadSpriteSet(frames.data(), kMaxFrames - 1, true, sheetName), 0, kMaxFrames);
     framesPerDirection = std::max<int32_t>(1, framesLoaded / 4);
 }
 
 tMonsterAction::~tMonsterAction() {
     Game& game = owner.game();
-    if (game.SpriteCache && !sheetName.empty()) game.SpriteCache->ReleaseSpriteSet(frames.data(), kMaxFrames - 1, sheetName);
+    if (game.SpriteCache && !sheetName.empty())
+        game.SpriteCache->ReleaseSpriteSet(frames.data(), kMaxFrames - 1, sheetName);
 }
 
 bool tMonsterAction::Step() {
@@ -162,7 +184,8 @@ tTalk::tTalk(tMonster& owner_, const MonsterOffsets& offsets_, int32_t value, st
 }
 
 void tTalk::setup(Game&) {
-    if (owner.talkNumber > owner.lastTalk) owner.talkNumber = owner.talkLoops ? owner.firstTalk : owner.lastTalk;
+    if (owner.talkNumber > owner.lastTalk)
+        owner.talkNumber = owner.talkLoops ? owner.firstTalk : owner.lastTalk;
     owner.talkPending = 1;
     owner.pinned = 1;
     tick = 0;
@@ -250,8 +273,8 @@ void tWander::call(Game& game) {
 
 // ---- chasing and running away
 
-int32_t tChase::Choose(int32_t current, const std::array<bool, 10>& free, const std::array<int64_t, 10>& distance,
-                       bool flee) {
+int32_t tChase::Choose(int32_t current, const std::array<bool, 10>& free,
+                       const std::array<int64_t, 10>& distance, bool flee) {
     int32_t chosen = 0;
     int64_t best = 0;
     for (int32_t d : ChaseCandidates(current)) {
@@ -450,7 +473,8 @@ void tDie::setup(Game& game) {
     owner.returnToDefault = 0;
     owner.clipEnabled = 0;
     owner.dying = 1;
-    if (tPlayer* hero = FindHero(game); hero && owner.enemy == hero) hero->stats.experience += owner.experience;
+    if (tPlayer* hero = FindHero(game); hero && owner.enemy == hero)
+        hero->stats.experience += owner.experience;
 }
 
 void tDie::call(Game& game) {
@@ -493,8 +517,9 @@ void tJumpAttack::call(Game& game) {
         if (frame < framesPerDirection) {
             ++owner.jumpHeight;
             if (frame == 0 && game.World)
-                game.World->objects.AddTail(std::make_unique<tField>(3, owner.x, owner.y, owner.width, owner.height,
-                                                                     kFieldLifetime, owner.attackPower, &owner));
+                game.World->objects.AddTail(std::make_unique<tField>(3, owner.x, owner.y, owner.width,
+                                                                     owner.height, kFieldLifetime,
+                                                                     owner.attackPower, &owner));
             owner.x += jumpX;
             owner.y += jumpY;
             owner.checkhitwithtalk(game);

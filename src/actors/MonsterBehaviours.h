@@ -125,8 +125,9 @@ public:
 
 class tPattern : public tMonsterAction {
 public:
-    tPattern(tMonster& owner, const MonsterOffsets& offsets, int32_t ticksPerFrame, std::vector<std::string> sounds,
-             std::string sheetName, std::vector<MonsterStep> steps, uint8_t direction);
+    tPattern(tMonster& owner, const MonsterOffsets& offsets, int32_t ticksPerFrame,
+             std::vector<std::string> sounds, std::string sheetName, std::vector<MonsterStep> steps,
+             uint8_t direction);
     void setup(Game& game) override;
     void call(Game& game) override;
     const char* ClassName() const override { return "tPattern"; }

@@ -38,7 +38,8 @@ tMonsterInfo MonsterServices::InfoFromArgs(const ScriptArgs& args, bool person) 
     return info;
 }
 
-std::unique_ptr<tobj> MonsterServices::CreateMonster(Game& game, const ScriptArgs& args, bool person, bool popup) {
+std::unique_ptr<tobj> MonsterServices::CreateMonster(Game& game, const ScriptArgs& args, bool person,
+                                                     bool popup) {
     const std::string name = args[1] + ".monster";
     const int entry = Catalogue.FindName(name);
     if (!entry) return nullptr;

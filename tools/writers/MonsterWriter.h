@@ -53,8 +53,8 @@ struct MonsterSource {
     uint16_t fleeRange = 100;
     uint16_t width = 32;
     uint16_t height = 32;
-    std::array<int16_t, 4> hitBox{0, 0, 32, 32}; // left, top, right, bottom, relative to the position
-    std::array<MonsterBlock, 7> blocks;          // indexed by MonsterBlockIndex
+    std::array<int16_t, 4> hitBox{0, 0, 32, 32};      // left, top, right, bottom, relative to the position
+    std::array<MonsterBlock, 7> blocks;               // indexed by MonsterBlockIndex
     std::vector<std::array<int16_t, 2>> patternSteps; // at most 20 (dx, dy)
     std::vector<std::string> trailerNames;            // read and not used by the game
     uint8_t patternBackward = 0;
