@@ -138,6 +138,25 @@ TEST_F(QuestMonsters, EveryBehaviourIsUsedAndEveryStartingBehaviourHasItsBlock) 
     EXPECT_EQ(defaults, (std::set<int>{0, 4, 5})); // wanderers, a pattern walker and a waiting ambusher
 }
 
+TEST_F(QuestMonsters, EverySoundNamedIsOneTheBuildMakes) {
+    std::set<std::string> made;
+    for (const auto& entry : fs::directory_iterator(fs::path(KOVRANT_CONTENT_DIR) / "sounds")) {
+        if (entry.path().extension() != ".sfx") continue;
+        std::istringstream in(ReadFile(entry.path()));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("sound ", 0) == 0) made.insert(Lower(line.substr(6)));
+    }
+    int named = 0;
+    for (const auto& [list, names] : Lists())
+        for (const auto& name : names)
+            for (const auto& block : Read(name).blocks)
+                for (const auto& sound : block.sounds) {
+                    EXPECT_TRUE(made.count(Lower(sound))) << name << " plays " << sound;
+                    ++named;
+                }
+    EXPECT_GT(named, 0);
+}
+
 TEST_F(QuestMonsters, EverySheetHasFourFacingsOfFramesAndTheSharedAnimationsExist) {
     std::vector<TSprite> frames(32);
     for (const auto& [list, names] : Lists()) {
