@@ -287,7 +287,14 @@ void tPlayer::calc(Game& game) {
         ++stats.messageTicks;
     }
     if (controlsEnabled) controls(game);
-    if (actionsEnabled) CheckActions(game);
+    if (actionsEnabled) {
+        CheckActions(game);
+    } else if (dead && (game.KeyBuffer.lastkey() & 0xFF) == vk::Escape) {
+        // The dying action turns the action keys off for good; Escape still leaves the game-over picture.
+        if (game.Ambient) game.Ambient->AmbientSoundsOn = false;
+        game.KeyBuffer.ClearKey();
+        game.GameMode = KOV_MODE(MenuStart);
+    }
     if (hurtTicks > 0 && --hurtTicks == 0) {
         activeFlag = 1;
         x += x & 1;

@@ -7,7 +7,9 @@
 #include "actors/Player.h"
 #include "items/ItemServices.h"
 #include "platform/Log.h"
+#include "platform/VirtualKeys.h"
 #include "shell/MainLoop.h"
+#include "shell/TitleScreens.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
 #include "world/WorldFixture.h"
@@ -601,6 +603,26 @@ TEST_F(MonsterScenario, TheHeroMeetsAChaserIsHurtKillsItAndPicksUpGold) {
     gold->width = gold->height = 20;
     for (int i = 0; i < 10 && hero->stats.gold == purse; ++i) Step();
     EXPECT_EQ(hero->stats.gold, purse + value);
+}
+
+TEST_F(MonsterScenario, AHeroKilledByAMonsterGoesBackToTheMenuWithEscape) {
+    Options options;
+    options.level = "field";
+    options.atX = 300;
+    options.atY = 260;
+    game_ = std::make_unique<test::TestGame>(data_.Dir(), options);
+    for (int i = 0; i < 200 && !Monster(); ++i) Step();
+    tPlayer* hero = FindHero(game());
+    ASSERT_NE(hero, nullptr);
+    hero->stats.hitPoints = 1;
+    for (int i = 0; i < 3000 && !hero->dead; ++i) Step();
+    ASSERT_TRUE(hero->dead) << "the chaser's stroke killed him";
+    EXPECT_EQ(hero->stats.hitPoints, 0);
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_TRUE(game().GameOver);
+    game().KeyBuffer.AddKey(vk::Escape);
+    for (int i = 0; i < 200 && !(game().GameMode == KOV_MODE(MenuStart)); ++i) IdleStep(game());
+    EXPECT_TRUE(game().GameMode == KOV_MODE(MenuStart)) << game().GameMode.name;
 }
 
 TEST_F(MonsterRules, DropsFollowTheMaximumHitPoints) {
