@@ -8,6 +8,7 @@
 #include "items/ItemServices.h"
 #include "platform/Log.h"
 #include "platform/VirtualKeys.h"
+#include "resources/SoundList.h"
 #include "shell/MainLoop.h"
 #include "shell/TitleScreens.h"
 #include "world/MapObjects.h"
@@ -496,6 +497,7 @@ protected:
         chaser.attackPower = 6;
         chaser.experience = 11;
         chaser.sightRange = 300;
+        data_.Sound("appear.wav");
         data_.Entry("Monsters\\woods.mst", writers::WriteMonsterList({"chaser.monster"}));
         data_.Entry("Monsters\\chaser.monster", writers::WriteMonster(chaser));
         data_.Write();
@@ -623,6 +625,37 @@ TEST_F(MonsterScenario, AHeroKilledByAMonsterGoesBackToTheMenuWithEscape) {
     game().KeyBuffer.AddKey(vk::Escape);
     for (int i = 0; i < 200 && !(game().GameMode == KOV_MODE(MenuStart)); ++i) IdleStep(game());
     EXPECT_TRUE(game().GameMode == KOV_MODE(MenuStart)) << game().GameMode.name;
+}
+
+TEST_F(MonsterScenario, APopupMonsterAppearsWithItsSoundBeforeItsFirstBehaviour) {
+    Options options;
+    options.level = "field";
+    options.atX = 600;
+    options.atY = 450;
+    game_ = std::make_unique<test::TestGame>(data_.Dir(), options);
+    for (int i = 0; i < 200 && !Monster(); ++i) Step();
+    ASSERT_NE(Monster(), nullptr);
+    const ScriptArgs args = script::Tokenize("monsterpopup(monster, chaser, 100, 100, 0)");
+    auto created = game().Services->CreateMonster(game(), args, false, true);
+    ASSERT_NE(created, nullptr);
+    auto* monster = static_cast<tMonster*>(game().World->objects.AddTail(std::move(created)));
+    ASSERT_TRUE(monster->popup);
+    // Five frames of one tick each, as an "appear01" sheet of five pictures gives.
+    static_cast<tPlayAnim*>(monster->StartAction)->framesLoaded = 5;
+    std::vector<std::string> behaviours;
+    for (int i = 0; i < 12; ++i) {
+        Step();
+        const char* name = monster->action ? monster->action->ClassName() : "";
+        if (behaviours.empty() || behaviours.back() != name) behaviours.push_back(name);
+    }
+    ASSERT_GE(behaviours.size(), 2u);
+    EXPECT_EQ(behaviours[0], "tPlayAnim");
+    EXPECT_EQ(behaviours[1], "tWander") << "the first behaviour follows the appearing";
+    EXPECT_FALSE(monster->popup);
+    int appearSounds = 0;
+    for (const PlayedSound& sound : game().SoundList->LastPlayed(32))
+        appearSounds += sound.name == "appear.wav";
+    EXPECT_EQ(appearSounds, 2) << "on the second and fourth frames";
 }
 
 TEST_F(MonsterRules, DropsFollowTheMaximumHitPoints) {
