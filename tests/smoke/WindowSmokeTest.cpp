@@ -20,10 +20,12 @@ TEST(WindowSmoke, TitleShowsInARealWindow) {
     fs::create_directories(dir);
     const fs::path shot = dir / "title.png";
     const fs::path log = dir / "log.txt";
-    // Four seconds of real time reach the second title picture.
-    const std::string command = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " +
+    // Ten seconds of real time reach the title pictures even in a slow sanitizer build.
+    // Leak checking is off for this one run: the X11 and D-Bus libraries SDL loads for a real window keep
+    // allocations of their own until exit. Our code's leaks are checked by every headless test.
+    const std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
                                 std::string(KOVRANT_GAME_BIN) + " --play --data " KOVRANT_DATA_DIR +
-                                " --run-ms 4000 --screenshot " + shot.string() + " >" + log.string() + " 2>&1";
+                                " --run-ms 10000 --screenshot " + shot.string() + " >" + log.string() + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << log;
 
