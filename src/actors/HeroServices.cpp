@@ -7,9 +7,7 @@
 
 namespace kov {
 
-HeroServices::HeroServices(std::unique_ptr<ScriptServices> next) : next_(std::move(next)) {
-    if (!next_) next_ = std::make_unique<ScriptServices>();
-}
+HeroServices::HeroServices(std::unique_ptr<ScriptServices> next) : ForwardingServices(std::move(next)) {}
 
 void HeroServices::AddHealth(Game& game, int32_t n) {
     if (tPlayer* hero = FindHero(game)) hero->Heal(n);

@@ -8,7 +8,7 @@
 namespace kov {
 
 MonsterServices::MonsterServices(std::unique_ptr<ScriptServices> next)
-    : next_(next ? std::move(next) : std::make_unique<ScriptServices>()) {}
+    : ForwardingServices(std::move(next)) {}
 
 void MonsterServices::LoadMonsterList(Game& game, const std::string& name) {
     Catalogue.resetlist();

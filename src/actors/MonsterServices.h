@@ -11,7 +11,7 @@
 
 namespace kov {
 
-class MonsterServices : public ScriptServices {
+class MonsterServices : public ForwardingServices {
 public:
     explicit MonsterServices(std::unique_ptr<ScriptServices> next);
 
@@ -27,34 +27,6 @@ public:
     std::unique_ptr<tobj> CreateMonster(Game& game, const ScriptArgs& args, bool person, bool popup) override;
     // The info record a script's arguments describe.
     static tMonsterInfo InfoFromArgs(const ScriptArgs& args, bool person);
-
-    void AddHealth(Game& game, int32_t n) override { next_->AddHealth(game, n); }
-    void AddExp(Game& game, int32_t n) override { next_->AddExp(game, n); }
-    void GiveCash(Game& game, int32_t n) override { next_->GiveCash(game, n); }
-    void InTown(Game& game, bool inTown) override { next_->InTown(game, inTown); }
-    void GiveItem(Game& game, const std::string& name, int32_t count) override {
-        next_->GiveItem(game, name, count);
-    }
-    void LoseItem(Game& game, int32_t entry) override { next_->LoseItem(game, entry); }
-    bool HasItems(Game& game, const std::vector<int32_t>& itemNumbers) override {
-        return next_->HasItems(game, itemNumbers);
-    }
-    void LoadItemList(Game& game, const std::string& name) override { next_->LoadItemList(game, name); }
-    std::unique_ptr<tobj> CreateItem(Game& game, const ScriptArgs& args, bool popup) override {
-        return next_->CreateItem(game, args, popup);
-    }
-    std::unique_ptr<tobj> CreateBoss(Game& game) override { return next_->CreateBoss(game); }
-    void DisplayTypeText(Game& game, const std::string& text) override { next_->DisplayTypeText(game, text); }
-    void DisplayBook(Game& game, const std::string& name, int32_t page,
-                     const std::array<int32_t, 6>& values) override {
-        next_->DisplayBook(game, name, page, values);
-    }
-    void ExecuteBuySell(Game& game) override { next_->ExecuteBuySell(game); }
-
-    ScriptServices& Next() { return *next_; }
-
-private:
-    std::unique_ptr<ScriptServices> next_;
 };
 
 // Wraps the game's script services in MonsterServices (once). Call after the hero's services and before

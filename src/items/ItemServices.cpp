@@ -9,7 +9,7 @@
 namespace kov {
 
 ItemServices::ItemServices(std::unique_ptr<ScriptServices> next)
-    : next_(next ? std::move(next) : std::make_unique<ScriptServices>()) {}
+    : ForwardingServices(std::move(next)) {}
 
 PlayerStats* ItemServices::Hero(Game& game) {
     if (HeroStats) return HeroStats(game);

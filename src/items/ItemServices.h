@@ -12,7 +12,7 @@
 
 namespace kov {
 
-class ItemServices : public ScriptServices {
+class ItemServices : public ForwardingServices {
 public:
     explicit ItemServices(std::unique_ptr<ScriptServices> next);
 
@@ -29,29 +29,8 @@ public:
     void LoadItemList(Game& game, const std::string& name) override;
     std::unique_ptr<tobj> CreateItem(Game& game, const ScriptArgs& args, bool popup) override;
 
-    // Everything else goes to the wrapped services.
-    void AddHealth(Game& game, int32_t n) override { next_->AddHealth(game, n); }
-    void AddExp(Game& game, int32_t n) override { next_->AddExp(game, n); }
-    void GiveCash(Game& game, int32_t n) override { next_->GiveCash(game, n); }
-    void InTown(Game& game, bool inTown) override { next_->InTown(game, inTown); }
-    void LoadMonsterList(Game& game, const std::string& name) override { next_->LoadMonsterList(game, name); }
-    std::unique_ptr<tobj> CreateMonster(Game& game, const ScriptArgs& args, bool person,
-                                        bool popup) override {
-        return next_->CreateMonster(game, args, person, popup);
-    }
-    std::unique_ptr<tobj> CreateBoss(Game& game) override { return next_->CreateBoss(game); }
-    void DisplayTypeText(Game& game, const std::string& text) override { next_->DisplayTypeText(game, text); }
-    void DisplayBook(Game& game, const std::string& name, int32_t page,
-                     const std::array<int32_t, 6>& values) override {
-        next_->DisplayBook(game, name, page, values);
-    }
-    void ExecuteBuySell(Game& game) override { next_->ExecuteBuySell(game); }
-
-    ScriptServices& Next() { return *next_; }
-
 private:
     PlayerStats* Hero(Game& game);
-    std::unique_ptr<ScriptServices> next_;
 };
 
 // Wraps the game's script services in ItemServices (once; a second call does nothing).

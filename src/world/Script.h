@@ -64,6 +64,47 @@ public:
     virtual void ExecuteBuySell(Game& game);
 };
 
+// Services that answer some commands themselves and pass every other one to the services they wrap
+// (the hero, monster and item services are layered this way).
+class ForwardingServices : public ScriptServices {
+public:
+    explicit ForwardingServices(std::unique_ptr<ScriptServices> next)
+        : next_(next ? std::move(next) : std::make_unique<ScriptServices>()) {}
+
+    void AddHealth(Game& game, int32_t n) override { next_->AddHealth(game, n); }
+    void AddExp(Game& game, int32_t n) override { next_->AddExp(game, n); }
+    void GiveCash(Game& game, int32_t n) override { next_->GiveCash(game, n); }
+    void InTown(Game& game, bool inTown) override { next_->InTown(game, inTown); }
+    void GiveItem(Game& game, const std::string& name, int32_t count) override {
+        next_->GiveItem(game, name, count);
+    }
+    void LoseItem(Game& game, int32_t entry) override { next_->LoseItem(game, entry); }
+    bool HasItems(Game& game, const std::vector<int32_t>& itemNumbers) override {
+        return next_->HasItems(game, itemNumbers);
+    }
+    void LoadItemList(Game& game, const std::string& name) override { next_->LoadItemList(game, name); }
+    void LoadMonsterList(Game& game, const std::string& name) override { next_->LoadMonsterList(game, name); }
+    std::unique_ptr<tobj> CreateItem(Game& game, const ScriptArgs& args, bool popup) override {
+        return next_->CreateItem(game, args, popup);
+    }
+    std::unique_ptr<tobj> CreateMonster(Game& game, const ScriptArgs& args, bool person,
+                                        bool popup) override {
+        return next_->CreateMonster(game, args, person, popup);
+    }
+    std::unique_ptr<tobj> CreateBoss(Game& game) override { return next_->CreateBoss(game); }
+    void DisplayTypeText(Game& game, const std::string& text) override { next_->DisplayTypeText(game, text); }
+    void DisplayBook(Game& game, const std::string& name, int32_t page,
+                     const std::array<int32_t, 6>& values) override {
+        next_->DisplayBook(game, name, page, values);
+    }
+    void ExecuteBuySell(Game& game) override { next_->ExecuteBuySell(game); }
+
+    ScriptServices& Next() { return *next_; }
+
+protected:
+    std::unique_ptr<ScriptServices> next_;
+};
+
 // Runs a script file of the data archive (read in memory) with the given level info, variables and
 // objects. A missing script does nothing.
 void RunLevelScript(Game& game, const std::string& fileName, TLevelInfo& info, tvarlist& variables,
