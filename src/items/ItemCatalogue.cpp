@@ -256,12 +256,16 @@ bool tItemmList::LoadItem(const std::string& dataDir, const std::string& itemFil
         return false;
     }
     tItemInformation record;
-    if (!ReadItemFile(bytes.data(), bytes.size(), itemFile, record)) return false;
+    if (!ReadItemFile(bytes.data(), bytes.size(), itemFile, record)) {
+        DamagedFiles.push_back(itemFile);
+        return false;
+    }
     AddItemm(record, 0);
     return true;
 }
 
 int tItemmList::LoadList(const std::string& dataDir, const std::string& listFile) {
+    DamagedFiles.clear();
     const std::string path = files::Resolve(dataDir, listFile);
     std::vector<uint8_t> bytes;
     if (path.empty() || !files::ReadAll(path, bytes)) {

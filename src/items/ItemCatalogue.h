@@ -101,6 +101,9 @@ std::string ItemFileName(const std::string& path);
 // A list of item records, most recently added first. Records are owned by value.
 class tItemmList {
 public:
+    // Item files the last LoadList found but could not read (the player is told about them).
+    std::vector<std::string> DamagedFiles;
+
     // Node access: the record at index (0 = head), or nullptr.
     tItemInformation* GetNode(int index);
     const tItemInformation* GetNode(int index) const;

@@ -4,6 +4,7 @@
 #include "items/Resource.h"
 #include "platform/Log.h"
 #include "shell/Game.h"
+#include "shell/GameMessage.h"
 #include "world/World.h"
 
 namespace kov {
@@ -48,6 +49,7 @@ void ItemServices::LoadItemList(Game& game, const std::string& name) {
     Catalogue.ResetList();
     LoadedList = "Items\\" + name + ".res";
     Catalogue.LoadList(game.dataDir, LoadedList);
+    for (const std::string& file : Catalogue.DamagedFiles) ShowGameMessage(game, "Error reading from item file " + file);
 }
 
 std::unique_ptr<tobj> ItemServices::CreateItem(Game& game, const ScriptArgs& args, bool popup) {

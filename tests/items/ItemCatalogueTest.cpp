@@ -304,10 +304,13 @@ TEST_F(ItemFolder, ListFilesLoadEachNamedFileOnce) {
     EXPECT_EQ(list.GetNode(0)->ResourceName, "shield1");
     EXPECT_EQ(list.GetNode(1)->Quantity, 0);
     EXPECT_EQ(log.lines.size(), 2u); // the bad file and the missing one
+    // Only the damaged file is one the player is told about; a missing file is the list author's slip.
+    EXPECT_EQ(list.DamagedFiles, (std::vector<std::string>{"Items\\bad.itm"}));
     list.ResetList();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.LoadList(dir_.string(), "Items\\none.res"), 0);
     EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_TRUE(list.DamagedFiles.empty()) << "each load starts afresh";
 }
 
 } // namespace
