@@ -75,6 +75,16 @@ std::string ItemBaseName(const std::string& path) {
     return name;
 }
 
+// Sprite and icon names are kept without folder and extension; file names without folder.
+static void ReadBaseName(ItemFieldReader& f, std::string& out) {
+    f.String(out);
+    out = ItemBaseName(out);
+}
+static void ReadFileName(ItemFieldReader& f, std::string& out) {
+    f.String(out);
+    out = ItemFileName(out);
+}
+
 bool ReadItemFile(const uint8_t* data, size_t size, const std::string& fileName, tItemInformation& out) {
     out = tItemInformation{};
     ByteReader in(data, size);
@@ -87,31 +97,22 @@ bool ReadItemFile(const uint8_t* data, size_t size, const std::string& fileName,
     }
     tItemInformation r;
     ItemFieldReader f(in);
-    f.String(r.ResourceName);
-    r.ResourceName = ItemBaseName(r.ResourceName);
+    ReadBaseName(f, r.ResourceName);
     f.Long(r.Kind);
     f.Long(r.ID);
     f.String(r.DisplayName);
     f.String(r.TextA);
     f.Long(r.BuyPrice);
     f.Long(r.SellPrice);
-    f.String(r.IconFile);
-    r.IconFile = ItemBaseName(r.IconFile);
-    f.String(r.SpriteFileA);
-    r.SpriteFileA = ItemBaseName(r.SpriteFileA);
-    f.String(r.SpriteFileB);
-    r.SpriteFileB = ItemBaseName(r.SpriteFileB);
-    f.String(r.SpriteFileC);
-    r.SpriteFileC = ItemBaseName(r.SpriteFileC);
+    ReadBaseName(f, r.IconFile);
+    ReadBaseName(f, r.SpriteFileA);
+    ReadBaseName(f, r.SpriteFileB);
+    ReadBaseName(f, r.SpriteFileC);
     r.HasSpriteFileC = !r.SpriteFileC.empty();
-    f.String(r.MapSpriteFile);
-    r.MapSpriteFile = ItemBaseName(r.MapSpriteFile);
-    f.String(r.SpriteFileD);
-    r.SpriteFileD = ItemBaseName(r.SpriteFileD);
-    f.String(r.FileNameA);
-    r.FileNameA = ItemFileName(r.FileNameA);
-    f.String(r.FileNameB);
-    r.FileNameB = ItemFileName(r.FileNameB);
+    ReadBaseName(f, r.MapSpriteFile);
+    ReadBaseName(f, r.SpriteFileD);
+    ReadFileName(f, r.FileNameA);
+    ReadFileName(f, r.FileNameB);
     f.Long(r.ValueB);
     f.Long(r.StrengthBonus);
     f.Long(r.ValueC);

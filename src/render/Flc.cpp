@@ -212,19 +212,25 @@ void tflc8to16::ByteRun(ByteReader& chunk) {
             uint8_t countByte;
             if (!chunk.U8(countByte)) return;
             const int count = int8_t(countByte);
-            if (count < 1) {
-                for (int n = -count; n > 0; --n, ++x) {
-                    uint8_t index;
-                    if (!chunk.U8(index)) return;
-                    Put(x, y, index);
-                }
-            } else {
-                uint8_t index;
-                if (!chunk.U8(index)) return;
-                for (int n = count; n > 0; --n, ++x) Put(x, y, index);
-            }
+            if (!(count < 1 ? CopyPixels(chunk, x, y, -count) : FillPixels(chunk, x, y, count))) return;
         }
     }
+}
+
+bool tflc8to16::CopyPixels(ByteReader& chunk, int& x, int y, int count) {
+    for (; count > 0; --count, ++x) {
+        uint8_t index;
+        if (!chunk.U8(index)) return false;
+        Put(x, y, index);
+    }
+    return true;
+}
+
+bool tflc8to16::FillPixels(ByteReader& chunk, int& x, int y, int count) {
+    uint8_t index;
+    if (!chunk.U8(index)) return false;
+    for (; count > 0; --count, ++x) Put(x, y, index);
+    return true;
 }
 
 void tflc8to16::LineDelta(ByteReader& chunk) {
@@ -240,17 +246,7 @@ void tflc8to16::LineDelta(ByteReader& chunk) {
             if (!chunk.U8(skip) || !chunk.U8(countByte)) return;
             x += skip;
             const int count = int8_t(countByte);
-            if (count > 0) {
-                for (int n = 0; n < count; ++n, ++x) {
-                    uint8_t index;
-                    if (!chunk.U8(index)) return;
-                    Put(x, y, index);
-                }
-            } else {
-                uint8_t index;
-                if (!chunk.U8(index)) return;
-                for (int n = -count; n > 0; --n, ++x) Put(x, y, index);
-            }
+            if (!(count > 0 ? CopyPixels(chunk, x, y, count) : FillPixels(chunk, x, y, -count))) return;
         }
     }
 }

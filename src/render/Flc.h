@@ -105,6 +105,10 @@ private:
     void LineDelta(ByteReader& chunk);
     void WordDelta(ByteReader& chunk);
     void Copy(ByteReader& chunk);
+    // A packet's pixels: count indices read from the chunk, or one index repeated count times. Both
+    // advance x; CopyPixels answers false when the chunk runs out.
+    bool CopyPixels(ByteReader& chunk, int& x, int y, int count);
+    bool FillPixels(ByteReader& chunk, int& x, int y, int count);
     void Put(int x, int y, uint8_t index) {
         if (unsigned(x) < unsigned(frame_.Width) && unsigned(y) < unsigned(frame_.Height))
             frame_.Surface->At(x, y) = colours_[index];

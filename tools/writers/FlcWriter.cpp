@@ -1,5 +1,7 @@
 #include "writers/FlcWriter.h"
 
+#include "writers/ByteOut.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -7,14 +9,6 @@ namespace kov::writers {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 void SetU16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     out[at] = uint8_t(v);
     out[at + 1] = uint8_t(v >> 8);

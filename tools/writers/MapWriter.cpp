@@ -1,14 +1,11 @@
 #include "writers/MapWriter.h"
 
+#include "writers/ByteOut.h"
+
 #include <cstddef>
 
 namespace kov::writers {
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
 
 bool Present(const MapGrid& grid) {
     return !grid.cells.empty();

@@ -1,20 +1,12 @@
 #include "writers/TileSetWriter.h"
 
+#include "writers/ByteOut.h"
 #include "writers/VspWriter.h"
 
 #include <algorithm>
 
 namespace kov::writers {
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void PutI32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
 
 // A count byte and that many words; lists longer than a byte can count are cut, never miscounted.
 void PutList(std::vector<uint8_t>& out, const std::vector<uint16_t>& words) {

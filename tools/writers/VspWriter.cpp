@@ -1,14 +1,10 @@
 #include "writers/VspWriter.h"
 
+#include "writers/ByteOut.h"
+
 #include <cstddef>
 
 namespace kov::writers {
-namespace {
-void PutI32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
-} // namespace
-
 void AppendVspFrame(std::vector<uint8_t>& out, const Image16& frame) {
     PutI32(out, frame.width);
     PutI32(out, frame.height);

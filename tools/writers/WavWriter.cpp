@@ -1,5 +1,7 @@
 #include "writers/WavWriter.h"
 
+#include "writers/ByteOut.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,14 +9,6 @@ namespace kov::writers {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 void PutChunk(std::vector<uint8_t>& out, const std::string& id, std::span<const uint8_t> data) {
     std::string tag = id;
     tag.resize(4, ' ');
