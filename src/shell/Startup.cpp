@@ -40,7 +40,15 @@ void LoadFont(Game& game, Font& font, const std::string& name) {
 std::string FindDataDir(const Options& options, const std::string& executableDir) {
     if (!options.dataDir.empty()) return options.dataDir;
     if (const char* env = std::getenv("KOVRANT_DATA"); env && *env) return env;
-    return (std::filesystem::path(executableDir) / "data").string();
+    // A build tree keeps the data beside the game; an installed game (PREFIX/bin/kovrant) finds it in
+    // PREFIX/share/kovrant/data. With neither, the build tree's place is the one named in the error.
+    const std::filesystem::path exe(executableDir);
+    const std::filesystem::path beside = exe / "data";
+    const std::filesystem::path installed = (exe / ".." / kInstalledDataDir).lexically_normal();
+    std::error_code error;
+    if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error))
+        return installed.string();
+    return beside.string();
 }
 
 std::vector<std::string> MissingDataFiles(const std::string& dataDir) {

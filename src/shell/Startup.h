@@ -8,7 +8,11 @@
 
 namespace kov {
 
-// The data folder: --data, else $KOVRANT_DATA, else the "data" folder beside the executable.
+// Where an installed game keeps its data, relative to the installation prefix.
+inline constexpr const char* kInstalledDataDir = "share/kovrant/data";
+
+// The data folder: --data, else $KOVRANT_DATA, else the "data" folder beside the executable, else (an
+// installed game) kInstalledDataDir under the executable's parent folder.
 std::string FindDataDir(const Options& options, const std::string& executableDir);
 // Names every file the game cannot start without that is missing from dataDir (empty when all are there).
 std::vector<std::string> MissingDataFiles(const std::string& dataDir);

@@ -10,17 +10,8 @@
 #include "shell/Game.h"
 #include "world/World.h"
 
-#include <filesystem>
-
 namespace kov::tool {
 namespace {
-
-// The data folder built beside the tool.
-std::string DefaultDataDir() {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("data") : (self.parent_path() / "data").string();
-}
 
 int RenderMap(const std::vector<std::string>& args) {
     std::vector<std::string> positional;

@@ -1,6 +1,8 @@
 #include "kovrant-tool/ToolInput.h"
 
 #include "platform/Log.h"
+#include "shell/CommandLine.h"
+#include "shell/Startup.h"
 #include "writers/StuffWriter.h"
 
 #include <cstdio>
@@ -31,6 +33,12 @@ std::string LogCapture::Reason(const std::string& label, const std::string& fall
 
 void LogCapture::Replay() const {
     for (const auto& line : lines_) std::fprintf(stderr, "kovrant-tool: warning: %s\n", line.c_str());
+}
+
+std::string DefaultDataDir() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return FindDataDir(Options{}, error ? std::string(".") : self.parent_path().string());
 }
 
 std::string LowerExtension(const std::string& name) {

@@ -43,6 +43,10 @@ bool OpenInput(const std::string& location, ToolInput& input, std::string& error
 // The directory record the archive's Find picks for name (the first, ignoring case), or nullptr.
 const StuffEntry* FindRecord(const tStuff& archive, const std::string& name);
 
+// The data folder the game itself would use without --data: $KOVRANT_DATA, else the one beside the tool
+// (a build tree), else the installed one under the tool's prefix.
+std::string DefaultDataDir();
+
 // Lower-cased extension of a name, with its dot (".vsp"), or "".
 std::string LowerExtension(const std::string& name);
 
