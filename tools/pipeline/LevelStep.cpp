@@ -1,13 +1,16 @@
-// Builds the quest's levels: every content/levels/*.level grid becomes NAME.map in the level archive, and
+// Builds the quest's levels: every content/levels/*.level grid (and every map drawn in Tiled, *.tmx) becomes
+// NAME.map in the level archive, and
 // the level scripts (*.lvl, *.readlevel, init.lvl) and talk files (content/talk/*.talk) are stored as they
 // are. Runs after the tile sets, whose tile names the maps use.
 #include "pipeline/LevelSource.h"
 #include "pipeline/Pipeline.h"
 #include "pipeline/art/ContentFiles.h"
 #include "writers/MapWriter.h"
+#include "writers/Tiled.h"
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 namespace kov::pipeline {
@@ -33,14 +36,35 @@ writers::MapGrid Grid(const BuildContext& context, const LevelSource& source,
     return grid;
 }
 
+// A map drawn in Tiled (docs/content/tiled.md), read with the tile numbers of the tile set it names.
+std::vector<uint8_t> TiledMap(const BuildContext& context, const fs::path& path) {
+    const writers::tiled::TileNumbersFn tileNumbers = [&](const std::string& name, std::set<int>& numbers) {
+        for (const auto& [tileName, number] : context.Tiles(name)) numbers.insert(number);
+        return !numbers.empty();
+    };
+    writers::LevelMap map;
+    std::string error;
+    if (!writers::tiled::ImportMapWithTileSet(art::ReadTextFile(path), path.string(), tileNumbers, map, error))
+        throw std::runtime_error(error);
+    return writers::WriteLevelMap(map);
+}
+
 void BuildLevels(BuildContext& context) {
     const fs::path levels = context.Content() / "levels";
+    std::set<std::string> maps;
     for (const fs::path& path : art::FilesWithExtension(levels, ".level")) {
         const LevelSource source = ParseLevelSource(art::ReadTextFile(path), path.string());
         const writers::MapGrid ground = Grid(context, source, source.ground, true, path.string());
         const writers::MapGrid decorations = Grid(context, source, source.decorations, false, path.string());
         const writers::MapGrid over = Grid(context, source, source.over, false, path.string());
         context.AddEntry(kDataArchive, source.map + ".map", writers::WriteMap01(ground, decorations, over));
+        maps.insert(source.map);
+    }
+    for (const fs::path& path : art::FilesWithExtension(levels, ".tmx")) {
+        const std::string map = path.stem().string();
+        if (!maps.insert(map).second)
+            throw std::runtime_error(path.string() + ": the map " + map + " also comes from a .level source");
+        context.AddEntry(kDataArchive, map + ".map", TiledMap(context, path));
     }
     for (const char* ext : {".lvl", ".readlevel"})
         for (const fs::path& path : art::FilesWithExtension(levels, ext))
