@@ -465,10 +465,14 @@ bool tPlayer::EdgeExit(Game& game) {
     tworld& world = *game.World;
     const tlevel& level = *world.current;
     const int32_t pw = level.pixelWidth, ph = level.pixelHeight;
-    // The neighbour names are copied: a successful change replaces the level they come from.
+    // The neighbour names are copied: a successful change replaces the level they come from. Leaving by
+    // the left or top edge the hero arrives at the far side of the neighbour, so the shift is the size of
+    // the map he arrives in (known once the change has built it); by the right or bottom edge it is the
+    // size of the map he leaves.
     if (x < width) {
         if (!level.info.left.empty() &&
             world.ChangeLevel(std::string(level.info.left), pw, 0, this, EffectNone, 0)) {
+            world.shiftX = world.pending->pixelWidth;
             x -= 2 * width;
             return true;
         }
@@ -481,6 +485,7 @@ bool tPlayer::EdgeExit(Game& game) {
     } else if (y < height) {
         if (!level.info.up.empty() &&
             world.ChangeLevel(std::string(level.info.up), 0, 0, this, EffectNone, ph)) {
+            world.shiftY = world.pending->pixelHeight;
             y -= height;
             return true;
         }
