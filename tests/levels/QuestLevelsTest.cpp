@@ -1,6 +1,8 @@
 // The demo quest's levels as the game reads them from the built data folder: every level loads, its map
 // has the size its source states and only tiles of its tile set, every warp leads somewhere the hero can
 // stand, neighbours meet, people and talk fields name talk entries that exist, and the start is open.
+#include "items/ItemServices.h"
+#include "items/Resource.h"
 #include "pipeline/LevelSource.h"
 #include "render/SpriteCache.h"
 #include "resources/Stuff.h"
@@ -14,6 +16,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <queue>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -102,6 +106,67 @@ protected:
 
     static bool Open(int32_t x, int32_t y) {
         return CollisionTest(x, y, kHeroBox, kMoveLevelWord, *world().current, game().Tiles) == 1;
+    }
+
+    // Every place the hero can stand on, walking from (x0, y0) in steps of 4 pixels over the current map.
+    struct Reach {
+        int32_t columns = 0;
+        std::vector<bool> reached;
+        bool At(int32_t x, int32_t y) const {
+            if (x < 0 || y < 0 || x / 4 >= columns) return false;
+            const size_t i = size_t(y / 4) * size_t(columns) + size_t(x / 4);
+            return i < reached.size() && reached[i];
+        }
+        // Whether the hero, standing somewhere reached, touches the rectangle (his 16 x 30 box).
+        bool Touches(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+            for (int32_t y = top - 16; y <= bottom + 16; y += 4)
+                for (int32_t x = left - 8; x <= right + 8; x += 4)
+                    if (At(x - x % 4, y - y % 4)) return true;
+            return false;
+        }
+    };
+    static Reach Walk(int32_t x0, int32_t y0) {
+        Reach reach;
+        const int32_t w = world().current->mapWidth * 32, h = world().current->mapHeight * 32;
+        reach.columns = w / 4;
+        reach.reached.assign(size_t(reach.columns) * size_t(h / 4), false);
+        std::queue<std::pair<int32_t, int32_t>> todo;
+        auto visit = [&](int32_t x, int32_t y) {
+            if (x < 0 || y < 0 || x >= w || y >= h) return;
+            const size_t i = size_t(y / 4) * size_t(reach.columns) + size_t(x / 4);
+            if (reach.reached[i] || !Open(x, y)) return;
+            reach.reached[i] = true;
+            todo.push({x, y});
+        };
+        visit(x0 - x0 % 4, y0 - y0 % 4);
+        while (!todo.empty()) {
+            const auto [x, y] = todo.front();
+            todo.pop();
+            visit(x - 4, y), visit(x + 4, y), visit(x, y - 4), visit(x, y + 4);
+        }
+        return reach;
+    }
+    static const tWarpField* FindWarp(uint16_t id, const std::string& text = "",
+                                      const std::string& script = "") {
+        for (const tWarpField* warp : Objects<tWarpField>())
+            if (warp->id == id && (text.empty() || warp->text == text) &&
+                (script.empty() || warp->script == script))
+                return warp;
+        return nullptr;
+    }
+    static bool Touches(const Reach& reach, const tobj& field) {
+        return reach.Touches(field.x - field.width / 2, field.y - field.height / 2, field.x + field.width / 2,
+                             field.y + field.height / 2);
+    }
+    // Where the warps of a level into target put the hero.
+    static std::vector<std::pair<int32_t, int32_t>> ArrivalsFrom(const std::string& level,
+                                                                 const std::string& target) {
+        std::vector<std::pair<int32_t, int32_t>> found;
+        if (!Enter(level)) return found;
+        for (const tWarpField* warp : Objects<tWarpField>())
+            if ((warp->id == 11 || warp->id == 99 || warp->id == 14) && warp->text == target)
+                found.push_back({warp->arrivalX, warp->arrivalY});
+        return found;
     }
 
     static test::GameHarness* harness_;
@@ -291,6 +356,125 @@ TEST_F(QuestLevels, TheCastleGateDependsOnOst) {
     ASSERT_TRUE(Enter("castlegate"));
     EXPECT_EQ(ids().count(14), 0u);
     EXPECT_EQ(ids().count(113), 1u);
+}
+
+} // namespace
+} // namespace kov
+
+namespace kov {
+namespace {
+
+TEST_F(QuestLevels, EveryDoorFieldSitsOnATileThatOpens) {
+    // The hero opens a door field by changing the tile under the field's centre and the one above it.
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Enter(level));
+        for (const tWarpField* warp : Objects<tWarpField>()) {
+            if (warp->id != 106 && warp->id != 107 && warp->id != 108) continue;
+            const int32_t t = world().current->GetTile(warp->x / 32, warp->y / 32);
+            ASSERT_GE(t, 0);
+            ASSERT_LT(t, kTileTableSize);
+            EXPECT_NE(game().Tiles.tiles[size_t(t)].UseTiles[0], 0)
+                << "door field at " << warp->x << "," << warp->y << " is on tile " << t
+                << ", which never opens";
+        }
+    }
+}
+
+TEST_F(QuestLevels, TheEldersTinGivesHisSwordOnlyOnTheFirstVisit) {
+    ASSERT_TRUE(Enter("house1"));
+    const tItemmList* catalogue = ItemCatalogueOf(game());
+    ASSERT_NE(catalogue, nullptr);
+    tItemInformation sword;
+    ASSERT_TRUE(catalogue->FindResource("sword1", sword)) << "the town's catalogue has no sword1";
+    EXPECT_EQ(sword.Kind, 28) << "sword1 is no sword";
+    ASSERT_NE(FindWarp(102, "", "house1chest"), nullptr) << "no tin in the elder's house";
+    struct Counting : ScriptServices {
+        std::vector<std::string> items;
+        int cash = 0;
+        void GiveItem(Game&, const std::string& name, int32_t count) override {
+            for (int32_t i = 0; i < count; ++i) items.push_back(name);
+        }
+        void GiveCash(Game&, int32_t n) override { cash += n; }
+        void DisplayTypeText(Game&, const std::string&) override {}
+    };
+    auto counting = std::make_unique<Counting>();
+    Counting& seen = *counting;
+    std::unique_ptr<ScriptServices> saved = std::move(game().Services);
+    game().Services = std::move(counting);
+    world().RunScript("house1chest.readlevel");
+    EXPECT_EQ(seen.items, std::vector<std::string>{"sword1"});
+    EXPECT_GT(seen.cash, 0);
+    world().RunScript("house1chest.readlevel");
+    EXPECT_EQ(seen.items, std::vector<std::string>{"sword1"}) << "a second sword on the next visit";
+    game().Services = std::move(saved);
+}
+
+TEST_F(QuestLevels, TheCaveOpensInOrderFirePotsCrackedWallGiftIronDoorPortal) {
+    std::vector<std::pair<int32_t, int32_t>> arrivals = ArrivalsFrom("forest", "cave");
+    for (const auto& at : ArrivalsFrom("eastfield", "cave")) arrivals.push_back(at);
+    ASSERT_GE(arrivals.size(), 2u) << "the cave is entered from the forest and the east field";
+    ASSERT_TRUE(Enter("cave"));
+    const tResource* pots = nullptr;
+    for (const tResource* item : Objects<tResource>())
+        if (item->item.ResourceName == "bombs") pots = item;
+    ASSERT_NE(pots, nullptr) << "no fire pots lie in the cave";
+    EXPECT_EQ(pots->item.Kind, 27);
+    EXPECT_TRUE(pots->item.HasSpriteFileC) << "fire pots are thrown as shots";
+    EXPECT_TRUE(pots->item.FlagB) << "fire pots must break walls";
+    EXPECT_GT(pots->item.Ammo, 0);
+    const tWarpField* gift = FindWarp(102, "", "hermitgift");
+    const tWarpField* door = FindWarp(108);
+    const tWarpField* portal = FindWarp(11, "forest");
+    ASSERT_NE(gift, nullptr);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_EQ(door->warpNumber, 7) << "the iron door opens with the hermit's key";
+    for (const auto& [x, y] : arrivals) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const Reach before = Walk(x, y);
+        EXPECT_TRUE(Touches(before, *pots));
+        EXPECT_TRUE(Touches(before, *door));
+        EXPECT_FALSE(Touches(before, *gift)) << "the gift is reached without breaking the wall";
+        EXPECT_FALSE(Touches(before, *portal)) << "the portal is reached without the key";
+    }
+    // The pots burst the cracked wall.
+    int broken = 0;
+    tlevel& map = *world().current;
+    for (int32_t row = 0; row < map.mapHeight; ++row)
+        for (int32_t column = 0; column < map.mapWidth; ++column) {
+            const TileRecord& tile = game().Tiles.tiles[size_t(map.GetTile(column, row))];
+            if (tile.BreakFlag) map.SetTile(column, row, tile.OpenTiles[0]), ++broken;
+        }
+    EXPECT_EQ(broken, 1);
+    const Reach wallBroken = Walk(arrivals[0].first, arrivals[0].second);
+    EXPECT_TRUE(Touches(wallBroken, *gift));
+    EXPECT_FALSE(Touches(wallBroken, *portal));
+    // The key opens the door.
+    const int32_t column = door->x / 32, row = door->y / 32;
+    for (int32_t r : {row, row - 1})
+        map.SetTile(column, r, game().Tiles.tiles[size_t(map.GetTile(column, r))].UseTiles[0]);
+    EXPECT_TRUE(Touches(Walk(arrivals[0].first, arrivals[0].second), *portal));
+}
+
+TEST_F(QuestLevels, TheVillainIsOstmarilInEveryLineAndSign) {
+    // Talk files and scripts of every level: "Ost" alone or "lord Ost" was an older name.
+    const std::regex other("\\b(lord )?ost\\b", std::regex::icase);
+    std::vector<std::string> texts;
+    for (const auto& entry : fs::directory_iterator(fs::path(KOVRANT_CONTENT_DIR) / "talk"))
+        texts.push_back(entry.path().stem().string() + ".talk");
+    for (const auto& entry : fs::directory_iterator(fs::path(KOVRANT_CONTENT_DIR) / "levels")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".lvl" || ext == ".readlevel") texts.push_back(entry.path().filename().string());
+    }
+    ASSERT_GT(texts.size(), 10u);
+    for (const std::string& name : texts) {
+        const std::string text = EntryText(name);
+        EXPECT_FALSE(text.empty()) << name << " is not in the data";
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(text, found, other)) << name << ": \"" << found.str() << "\"";
+    }
+    EXPECT_NE(EntryText("town.talk").find("Ostmaril"), std::string::npos);
 }
 
 } // namespace
