@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <queue>
 #include <regex>
 #include <set>
@@ -377,6 +378,33 @@ TEST_F(QuestLevels, EveryDoorFieldSitsOnATileThatOpens) {
             EXPECT_NE(game().Tiles.tiles[size_t(t)].UseTiles[0], 0)
                 << "door field at " << warp->x << "," << warp->y << " is on tile " << t
                 << ", which never opens";
+        }
+    }
+}
+
+TEST_F(QuestLevels, EveryWayOutIsWithinReachOfWhereTheHeroArrives) {
+    // Where each level's incoming warps put the hero.
+    std::map<std::string, std::vector<std::pair<int32_t, int32_t>>> arrivals;
+    for (const std::string& level : kLevels) {
+        ASSERT_TRUE(Enter(level));
+        for (const tWarpField* warp : Objects<tWarpField>())
+            if (warp->id == 11 || warp->id == 99 || warp->id == 14)
+                arrivals[warp->text].push_back({warp->arrivalX, warp->arrivalY});
+    }
+    for (const std::string& level : kLevels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(Enter(level));
+        if (!arrivals.count(level)) continue; // the town: entered by its edges and the start
+        std::vector<Reach> reaches;
+        for (const auto& [x, y] : arrivals[level]) reaches.push_back(Walk(x, y));
+        for (const tWarpField* warp : Objects<tWarpField>()) {
+            if (warp->id != 11 && warp->id != 99 && warp->id != 14) continue;
+            // The cave's portal lies behind the iron door (its own test opens it).
+            if (level == "cave" && warp->text == "forest") continue;
+            bool touched = false;
+            for (const Reach& reach : reaches) touched = touched || Touches(reach, *warp);
+            EXPECT_TRUE(touched) << "the way to " << warp->text << " at " << warp->x << "," << warp->y
+                                 << " cannot be touched";
         }
     }
 }
