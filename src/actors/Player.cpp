@@ -170,6 +170,12 @@ void tPlayer::Replace(tPlayerAction*& slot, std::unique_ptr<tPlayerAction> newAc
         actions_.erase(it);
         break;
     }
+    // Replaced while it runs (equipping in the middle of a stroke): it never reaches its end, which would
+    // give the action keys back.
+    if (action == old) {
+        actionsEnabled = true;
+        cutTile1Shown = cutTile2Shown = false;
+    }
     for (tPlayerAction** ref : {&action, &NewAction, &LastAction})
         if (*ref == old) *ref = ref == &action ? DefaultAction : nullptr;
 }
@@ -178,7 +184,7 @@ void tPlayer::SetAttackWeapon(Game& game, std::unique_ptr<tProp> weapon) {
     if (swordProp) retiredProps_.push_back(std::move(swordProp));
     swordProp = std::move(weapon);
     Replace(AttackAction,
-            swordProp ? std::make_unique<tAttackAction>(game, *this, "walk01", *swordProp) : nullptr);
+            swordProp ? std::make_unique<tAttackAction>(game, *this, StrokeSheet(*swordProp), *swordProp) : nullptr);
 }
 
 void tPlayer::SetToolItem(Game& game, std::unique_ptr<tProp> tool) {
@@ -187,7 +193,7 @@ void tPlayer::SetToolItem(Game& game, std::unique_ptr<tProp> tool) {
     std::unique_ptr<tPlayerAction> toolAction;
     if (toolProp) {
         if (toolProp->Shoots())
-            toolAction = std::make_unique<tAttackAction>(game, *this, "walk01", *toolProp);
+            toolAction = std::make_unique<tAttackAction>(game, *this, StrokeSheet(*toolProp), *toolProp);
         else
             toolAction = std::make_unique<tItemAction>(game, *this, "walk01", *toolProp);
     }
@@ -198,6 +204,40 @@ void tPlayer::SetUseItem(Game& game, std::unique_ptr<tProp> item) {
     if (itemProp) retiredProps_.push_back(std::move(itemProp));
     itemProp = std::move(item);
     Replace(ItemAction, itemProp ? std::make_unique<tItemAction>(game, *this, "walk01", *itemProp) : nullptr);
+}
+
+const char* tPlayer::StrokeSheet(const tProp& weapon) {
+    // The stroke with the blade painted in his hand, or without it for a weapon drawn with its own sprite.
+    return weapon.HasOwnSprite() ? "strike01" : "swing01";
+}
+
+void tPlayer::DropLostEquipment(Game& game) {
+    // An item that left the inventory (used up, taken by a script) takes its action with it.
+    if (swordProp && stats.equipment.Sword() != swordProp->Number()) SetAttackWeapon(game, nullptr);
+    if (toolProp && stats.equipment.Tool() != toolProp->Number()) {
+        SetToolItem(game, nullptr);
+        stats.images.toolIcon = {};
+    }
+    if (itemProp && !stats.PlayerResourceList.FindItem(itemProp->Number()) && action != ItemAction)
+        SetUseItem(game, nullptr);
+}
+
+// ---- stand-in until the inventory screen exists (remove with this function, its flag and its call):
+// a new game's hero equips the first sword and the first tool he gets, so a find is of use at once.
+void tPlayer::EquipFirstFinds(Game& game) {
+    for (auto [slot, pending] : {std::pair{SlotSword, &firstSwordPending}, std::pair{SlotTool, &firstToolPending}}) {
+        if (!*pending) continue;
+        if (stats.equipment.numbers[size_t(slot)] != 0) {
+            *pending = false;
+            continue;
+        }
+        for (const tItemInformation& held : stats.PlayerResourceList) {
+            if (SlotOfKind(held.Kind) != slot) continue;
+            Equip(game, uint16_t(held.ID));
+            *pending = false;
+            break;
+        }
+    }
 }
 
 tTeenPlayer::tTeenPlayer(Game& game, int32_t x_, int32_t y_) : tPlayer(game, x_, y_) {
@@ -223,6 +263,7 @@ tTeenPlayer::tTeenPlayer(Game& game, int32_t x_, int32_t y_) : tPlayer(game, x_,
     stats.level = 0;
     GainLevel(game, stats, kPlayerInfoFile);
     stats.hitPoints = stats.maxHitPoints;
+    firstSwordPending = firstToolPending = true;
 }
 
 // ---- small helpers
@@ -277,6 +318,8 @@ void tPlayer::Die(Game& game) {
 void tPlayer::calc(Game& game) {
     retired_.clear();
     retiredProps_.clear();
+    DropLostEquipment(game);
+    EquipFirstFinds(game);
     TileInFront(game);
     prevX = x;
     prevY = y;
@@ -807,12 +850,15 @@ void tPlayer::TakeItem(Game& game, tResource& resource) {
 
 EquipChange tPlayer::Equip(Game& game, uint16_t itemNumber) {
     const EquipChange change = EquipItem(stats, itemNumber);
-    const tItemInformation* item = nullptr;
-    for (const tItemInformation& held : stats.PlayerResourceList)
+    tItemInformation* item = nullptr;
+    for (tItemInformation& held : stats.PlayerResourceList)
         if (held.ID == change.itemNumber) item = &held;
     auto prop = [&]() -> std::unique_ptr<tProp> {
-        return change.equipped && item ? std::make_unique<tProp>(*item) : nullptr;
+        return change.equipped && item ? std::make_unique<tProp>(stats.PlayerResourceList, *item) : nullptr;
     };
+    if (change.equipped && item) LoadItemImages(game, *item);
+    if (change.slot == SlotTool)
+        stats.images.toolIcon = change.equipped && item ? item->Images[tProp::kIconImage] : TSprite{};
     switch (change.slot) {
     case SlotSword:
         SetAttackWeapon(game, prop());

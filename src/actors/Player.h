@@ -85,6 +85,13 @@ public:
     void SetAttackWeapon(Game& game, std::unique_ptr<tProp> weapon);
     void SetToolItem(Game& game, std::unique_ptr<tProp> tool);
     void SetUseItem(Game& game, std::unique_ptr<tProp> item);
+    // The sprite sheet of a stroke with this weapon.
+    static const char* StrokeSheet(const tProp& weapon);
+    // Drops the props and actions of equipped items that are no longer in the inventory.
+    void DropLostEquipment(Game& game);
+    // Until the inventory screen exists: equips the first sword and first tool a new game's hero gets.
+    void EquipFirstFinds(Game& game);
+    bool firstSwordPending = false, firstToolPending = false;
     // Shows a status message for 133 ticks.
     void ShowStatusMessage(const std::string& text);
     // Whether the hero could stand at (px, py) (the move test with his box).

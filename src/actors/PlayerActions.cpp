@@ -66,6 +66,31 @@ const TSprite& SpriteSheet::Frame(int index) const {
     return index >= 0 && index < loaded_ ? frames_[size_t(index)] : kNone;
 }
 
+tItemInformation* tProp::Record() {
+    return inventory_ ? inventory_->FindItemNumber(id_) : &kept_;
+}
+
+const tItemInformation& tProp::Info() const {
+    const tItemInformation* record = inventory_ ? inventory_->FindItemNumber(id_) : nullptr;
+    return record ? *record : kept_;
+}
+
+void LoadItemImages(Game& game, tItemInformation& item) {
+    item.Images = {};
+    titemlist* cache = game.SpriteCache.get();
+    // The cache's records are copied out and the sets given back at once: the copies share the surfaces.
+    auto load = [&](const std::string& name, size_t first, int count) {
+        if (!cache || name.empty()) return;
+        std::array<TSprite, tProp::kWeaponFrames> frames{};
+        const int loaded = std::clamp(cache->LoadSpriteSet(frames.data(), count - 1, false, name), 0, count);
+        for (int i = 0; i < loaded; ++i) item.Images[first + size_t(i)] = frames[size_t(i)];
+        cache->ReleaseSpriteSet(frames.data(), count - 1, name);
+    };
+    load(item.SpriteFileA, 0, int(tProp::kWeaponFrames));
+    load(item.SpriteFileC, tProp::kShotImage, 1);
+    item.Images[tProp::kIconImage] = LoadItemIcon(game, item);
+}
+
 // A missing sheet keeps the timing of a full one: four directions of the sheet's capacity.
 static int Timing(const SpriteSheet& sheet, int capacity) {
     return sheet.Loaded() >= 4 ? sheet.PerDirection() : capacity / 4;
@@ -271,8 +296,11 @@ void tThrow::call(Game& game) {
     ++counter;
     Show(frames, counter / 5 + owner.facing * framesPerDirection);
     if (counter == kReleaseTick && game.World) {
-        game.World->objects.AddTail(std::make_unique<tThrowItem>(owner.heldSprite, owner.x, owner.y,
-                                                                 owner.stepX * 8, owner.stepY * 8));
+        // Thrown from 32 pixels below his position: drawn 64 higher on its arc, it leaves his raised hands
+        // and comes down where it lands.
+        constexpr int32_t kThrowDrop = 32;
+        game.World->objects.AddTail(std::make_unique<tThrowItem>(
+            owner.heldSprite, owner.x, owner.y + kThrowDrop, owner.stepX * 8, owner.stepY * 8));
         owner.PlayPanned(game, "sword1.wav");
     }
     if (counter >= 3 * framesPerDirection) {
@@ -394,18 +422,21 @@ void tAttackAction::setup(Game&) {
 }
 
 void tAttackAction::Shoot(Game& game) {
-    tItemInformation& info = swordinfo.info;
+    const tItemInformation& info = swordinfo.Info();
     if (swordinfo.Shoots()) {
-        if (info.Ammo > 0) {
+        tItemInformation* record = swordinfo.Record();
+        if (record && record->Ammo > 0) {
             if (!info.FileNameA.empty()) owner.PlayPanned(game, info.FileNameA);
             if (game.World) {
                 const auto stepX = owner.stepX, stepY = owner.stepY;
+                const TSprite& image = info.Images[tProp::kShotImage];
+                // A weapon that cuts tiles fires shots that break them (cracked walls).
                 auto shot = std::make_unique<tGenericProjectile>(
-                    owner.x, std::span<const TSprite>(info.Images.data(), 1), info.SpriteFileC, false, 10,
-                    stepX * 16, stepY * 16, owner.y, info.Images[0].Width, info.Images[0].Height);
+                    owner.x, std::span<const TSprite>(&image, 1), info.SpriteFileC, swordinfo.CutsTiles(), 10,
+                    stepX * 16, stepY * 16, owner.y, image.Width, image.Height);
                 game.World->objects.AddTail(std::move(shot));
             }
-            --info.Ammo;
+            --record->Ammo; // the inventory's own count
         } else {
             owner.PlayPanned(game, "chargegun.wav");
         }
@@ -442,8 +473,8 @@ void tAttackAction::Strike(Game& game) {
     const StrokeDamage stroke = RollStroke(roll, spread, swordinfo.Damage(), owner.stats.strength);
     if (!stroke.hits || !game.World) return;
     const int f = owner.facing & 3;
-    const PointI at = swordinfo.info.StrikePoint[size_t(f)];
-    const PointI size = swordinfo.info.DirOffset[size_t(f)];
+    const PointI at = swordinfo.Info().StrikePoint[size_t(f)];
+    const PointI size = swordinfo.Info().DirOffset[size_t(f)];
     constexpr int32_t kStrokeLifetime = 2;
     game.World->objects.AddTail(std::make_unique<tField>(IdHitField, owner.x + at.x, owner.y + at.y, size.x,
                                                          size.y, kStrokeLifetime, stroke.damage, &owner));
@@ -451,13 +482,16 @@ void tAttackAction::Strike(Game& game) {
 
 void tAttackAction::call(Game& game) {
     ++counter;
-    const int index = counter / swordinfo.TicksPerFrame() + owner.facing * framesPerDirection;
+    // The last tick of a stroke stays on the facing's last frame rather than showing the next facing's.
+    const int frame = std::min(counter / swordinfo.TicksPerFrame(), std::max(0, framesPerDirection - 1));
+    const int index = frame + owner.facing * framesPerDirection;
     Show(frames, index);
+    const tItemInformation& info = swordinfo.Info();
     const size_t step = size_t(std::clamp(index, 0, 23));
-    const uint8_t weaponFrame = swordinfo.info.FrameSequence[step];
-    if (weaponFrame < swordinfo.info.Images.size()) owner.heldSprite = swordinfo.info.Images[weaponFrame];
-    owner.heldX = swordinfo.info.FrameOffset[step].x;
-    owner.heldY = swordinfo.info.FrameOffset[step].y;
+    const uint8_t weaponFrame = info.FrameSequence[step];
+    owner.heldSprite = weaponFrame < tProp::kWeaponFrames ? info.Images[weaponFrame] : TSprite{};
+    owner.heldX = info.FrameOffset[step].x;
+    owner.heldY = info.FrameOffset[step].y;
     owner.attackX = kReach[owner.facing & 3].x;
     owner.attackY = kReach[owner.facing & 3].y;
     if (counter == 1) {
@@ -487,9 +521,16 @@ void tItemAction::setup(Game&) {
 }
 
 void tItemAction::Use(Game& game) {
-    tItemInformation& info = item.info;
+    const tItemInformation& info = item.Info();
     PlayerStats& stats = owner.stats;
-    auto deleteOne = [&] { DeleteItem(owner.stats, uint16_t(info.ID), 1, false, false); };
+    // Counts are the inventory's: the record goes from the inventory when the last one is used.
+    tItemInformation* record = item.Record();
+    const uint16_t number = item.Number();
+    auto useOne = [&] {
+        if (--record->Quantity > 0) return;
+        usedUp = true;
+        DeleteItem(stats, number, 1, false, false);
+    };
     auto clearSlot = [&] { stats.equipment.numbers[SlotItem] = 0; };
     switch (item.Category()) {
     case kCategoryBook:
@@ -498,25 +539,19 @@ void tItemAction::Use(Game& game) {
         if (owner.seams.ShowBook) owner.seams.ShowBook(game, info.TextB);
         break;
     case kCategoryHealing:
-        if (info.Quantity < 1) {
+        if (!record || record->Quantity < 1) {
             usedUp = true;
             break;
         }
         clearSlot();
-        owner.Heal(info.StrengthBonus);
-        if (--info.Quantity == 0) {
-            usedUp = true;
-            deleteOne();
-        }
+        owner.Heal(record->StrengthBonus);
+        useOne();
         break;
     case kCategoryMagic:
         clearSlot();
-        if (info.Quantity > 0) {
-            stats.magic = uint16_t(std::min<int32_t>(stats.magic + info.StrengthBonus, stats.maxMagic));
-            if (--info.Quantity == 0) {
-                usedUp = true;
-                deleteOne();
-            }
+        if (record && record->Quantity > 0) {
+            stats.magic = uint16_t(std::min<int32_t>(stats.magic + record->StrengthBonus, stats.maxMagic));
+            useOne();
         }
         break;
     case kCategoryMap:
@@ -526,20 +561,11 @@ void tItemAction::Use(Game& game) {
         break;
     case kCategoryAmmunition:
         clearSlot();
-        if (info.Quantity > 0) {
-            if (owner.toolProp && owner.toolProp->info.ID == info.ValueD) {
-                owner.toolProp->info.Ammo += info.Ammo;
-            } else {
-                for (tItemInformation& target : stats.PlayerResourceList)
-                    if (target.ID == info.ValueD) {
-                        target.Ammo += info.Ammo;
-                        break;
-                    }
-            }
-            if (--info.Quantity == 0) {
-                usedUp = true;
-                deleteOne();
-            }
+        if (record && record->Quantity > 0) {
+            // The tool's record is the inventory's, equipped or not: the ammunition goes there.
+            if (tItemInformation* target = stats.PlayerResourceList.FindItemNumber(uint16_t(record->ValueD)))
+                target->Ammo += record->Ammo;
+            useOne();
         }
         break;
     default:

@@ -36,22 +36,45 @@ private:
     int loaded_ = 0;
 };
 
-// An equipped item as the actions see it.
+// An equipped item as the actions see it: a view of the inventory's own record, so what the actions use
+// up (potions, arrows, charges) is used up in the inventory, and equipping again refills nothing.
 class tProp : public tobj {
 public:
-    explicit tProp(const tItemInformation& item) : info(item) {}
+    // Images of the record loaded by LoadItemImages: the weapon's own sprite frames (SpriteFileA) first,
+    // then the first frame of its projectile (SpriteFileC) and the icon ("art16\" + IconFile + ".VSP").
+    static constexpr size_t kShotImage = 6, kIconImage = 7, kWeaponFrames = 6;
 
-    tItemInformation info;
+    tProp(tItemmList& inventory, const tItemInformation& item)
+        : inventory_(&inventory), id_(uint16_t(item.ID)), kept_(item) {}
+    // A prop of its own record, in no inventory.
+    explicit tProp(const tItemInformation& item) : kept_(item) {}
 
-    int32_t TicksPerFrame() const { return info.ValueB > 0 ? info.ValueB : 1; }
-    int32_t Category() const { return info.Kind; }
-    int32_t Damage() const { return info.StrengthBonus; }
-    int32_t Spread() const { return info.ValueD; }
-    int32_t KnockBack() const { return info.ValueE; }
-    bool Shoots() const { return info.HasSpriteFileC; }
-    bool CutsTiles() const { return info.FlagB; }
+    // The inventory's record, or nullptr once the item has left the inventory.
+    tItemInformation* Record();
+    // The record to read: the inventory's, or, once the item is gone, the one it had when equipped (so a
+    // running action can finish).
+    const tItemInformation& Info() const;
+    uint16_t Number() const { return uint16_t(kept_.ID); }
+
+    int32_t TicksPerFrame() const { return Info().ValueB > 0 ? Info().ValueB : 1; }
+    int32_t Category() const { return kept_.Kind; }
+    int32_t Damage() const { return Info().StrengthBonus; }
+    int32_t Spread() const { return Info().ValueD; }
+    int32_t KnockBack() const { return Info().ValueE; }
+    bool Shoots() const { return Info().HasSpriteFileC; }
+    bool CutsTiles() const { return Info().FlagB; }
+    // Whether the weapon brings a sprite of its own to draw in the hero's hand.
+    bool HasOwnSprite() const { return !Info().SpriteFileA.empty(); }
     const char* ClassName() const override { return "tProp"; }
+
+private:
+    tItemmList* inventory_ = nullptr;
+    uint16_t id_ = 0;
+    tItemInformation kept_;
 };
+
+// Loads the item's images into its record (see tProp) from the game's sprite sets and the icon folder.
+void LoadItemImages(Game& game, tItemInformation& item);
 
 // A shot of the hero's weapon.
 class tGenericProjectile : public tProjectile {

@@ -335,6 +335,15 @@ TEST_F(HeroWorld, LiftingABushAndThrowingIt) {
 
     ASSERT_GT(RunUntil(3000, [&] { return HasObject("tThrowItem"); }), 0u);
     const int thrown = ticks_;
+    // It leaves from 32 pixels below his position (drawn 64 higher on its arc: over his head), and may
+    // have made its first step of 8 upward already.
+    const tThrowItem* item = nullptr;
+    game().World->objects.ForEach([&](const tobj& o) {
+        if (!item) item = dynamic_cast<const tThrowItem*>(&o);
+    });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->x, Hero()->x);
+    EXPECT_TRUE(item->y == Hero()->y + 32 || item->y == Hero()->y + 32 - 8) << item->y - Hero()->y;
     EXPECT_FALSE(Hero()->holding);
     EXPECT_TRUE(Played("sword1.wav"));
     ASSERT_GT(RunUntil(4000, [&] { return !HasObject("tThrowItem"); }), 0u);
@@ -462,7 +471,11 @@ TEST_F(HeroWorld, AGunShootsWhileItHasAmmunitionAndOnlyClicksWithout) {
         EXPECT_EQ(shot, c.shot) << c.ammo;
         EXPECT_TRUE(Played(c.sound)) << c.ammo;
         ASSERT_NE(Hero()->swordProp, nullptr);
-        EXPECT_EQ(Hero()->swordProp->info.Ammo, c.shot ? c.ammo - 1 : 0);
+        EXPECT_EQ(Hero()->swordProp->Info().Ammo, c.shot ? c.ammo - 1 : 0);
+        // The shot came out of the inventory's own count.
+        const tItemInformation* held = Hero()->stats.PlayerResourceList.FindItemNumber(8);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->Ammo, c.shot ? c.ammo - 1 : 0);
     }
 }
 

@@ -10,6 +10,8 @@ namespace kov::pipeline {
 inline constexpr int kItemIconSize = 32; // inventory and shop buttons
 inline constexpr int kItemMapSize = 24;  // an item lying on the map
 inline constexpr int kGoldSize = 16;     // gold dropped by monsters
+inline constexpr int kWeaponSpriteSize = 24; // a weapon's own sprite in the hero's hand
+inline constexpr int kShotSpriteSize = 16;   // a shot in flight
 inline constexpr int kLevelCount = 13;
 
 struct ItemSource {

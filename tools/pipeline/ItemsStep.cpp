@@ -46,10 +46,27 @@ std::vector<fs::path> Sources(const fs::path& dir, const std::string& extension)
     return paths;
 }
 
+// A weapon's own sprite held in the hero's hand during a stroke (SpriteFileA) and the picture of its
+// shot (SpriteFileC), each set built once however many items name it. A bow shoots arrows; anything else
+// throws a small copy of itself (fire pots).
+void AddWeaponSprites(BuildContext& context, const ItemSource& source, uint16_t main, uint16_t trim,
+                      std::set<std::string>& built) {
+    const tItemInformation& item = source.item;
+    if (!item.SpriteFileA.empty() && built.insert(item.SpriteFileA).second)
+        context.AddEntry(kGraphicsArchive, item.SpriteFileA + ".vsp",
+                         writers::WriteVsp(PaintItemFrames(source.shape, main, trim, kWeaponSpriteSize, 4)));
+    if (!item.SpriteFileC.empty() && built.insert(item.SpriteFileC).second) {
+        const std::string shot = source.shape == "bow" ? "arrows" : source.shape;
+        context.AddEntry(kGraphicsArchive, item.SpriteFileC + ".vsp",
+                         writers::WriteVsp({PaintItem(shot, main, trim, kShotSpriteSize)}));
+    }
+}
+
 void BuildItems(BuildContext& context) {
     const fs::path dir = context.Content() / "items";
     std::set<std::string> itemFiles;
     std::vector<std::string> allFiles;
+    std::set<std::string> weaponSets;
     for (const fs::path& path : Sources(dir, ".item")) {
         const ItemSource source = ReadItemSource(ReadText(path), path.filename().string());
         const std::string fileName = source.item.ResourceName + ".itm";
@@ -63,6 +80,7 @@ void BuildItems(BuildContext& context) {
         context.AddEntry(kGraphicsArchive, source.item.MapSpriteFile + ".vsp",
                          writers::WriteVsp(PaintItemFrames(source.shape, main, trim, kItemMapSize,
                                                            source.item.FrameCount)));
+        AddWeaponSprites(context, source, main, trim, weaponSets);
     }
     for (const fs::path& path : Sources(dir, ".res")) {
         std::string text;
