@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
+#include "render/SpriteCache.h"
 #include "render/TextDraw.h"
 #include "resources/ByteReader.h"
 #include "resources/SoundList.h"
@@ -251,7 +252,18 @@ tMonster::tMonster(Game& game, const tMonsterInfo& info, std::string deathAssign
     prevY = y;
 }
 
-tMonster::~tMonster() = default;
+tMonster::~tMonster() {
+    // The cache may have been replaced since (a new game); only the one the set came from takes it back.
+    if (shadowCache_ && game_.SpriteCache.get() == shadowCache_)
+        shadowCache_->ReleaseSpriteSet(shadows.data(), int(shadows.size()) - 1, shadowSet_);
+}
+
+void tMonster::LoadShadows(Game& game) {
+    if (shadowCache_ || !game.SpriteCache || typeName.empty()) return;
+    shadowCache_ = game.SpriteCache.get();
+    shadowSet_ = typeName + "shadow";
+    shadowCache_->LoadSpriteSet(shadows.data(), int(shadows.size()) - 1, false, shadowSet_);
+}
 
 void tMonster::setinfo(const tMonsterInfo& info) {
     typeName = info.typeName;
@@ -309,6 +321,7 @@ bool tMonster::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
     width = d.width;
     height = d.height;
     box = d.hitBox;
+    LoadShadows(game_);
 
     auto make = [&](int b, auto tag) -> tMonsterAction* {
         using T = typename decltype(tag)::type;
@@ -394,6 +407,11 @@ void tMonster::calc(Game& game) {
     // The first behaviour starts like any other (a pattern needs its origin); a popup monster starts
     // it after appearing.
     if (firstTick && action && !popup) action->setup(game);
+    // A popup monster appears first, out of reach of strokes until it has.
+    if (firstTick && popup && StartAction) {
+        action = StartAction;
+        StartAction->setup(game);
+    }
     firstTick = 0;
 
     walkedX = int16_t(walkedX + std::abs(x - prevX));
@@ -561,11 +579,13 @@ void tMonster::hitobject(Game& game, tobj& obj) {
         if (&obj != lastStroke_) {
             lastStroke_ = &obj;
             int32_t damage = 0;
+            lastKnockBack = 0;
             if (auto* shot = dynamic_cast<tProjectile*>(&obj)) {
                 shot->hitFlag = 1;
                 damage = shot->power;
             } else if (auto* field = dynamic_cast<tField*>(&obj)) {
                 damage = field->value;
+                lastKnockBack = field->knockBack;
             }
             // A monster struck before it has seen anyone turns toward the hero who struck it.
             if (!enemy) enemy = FindHero(game);

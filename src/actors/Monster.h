@@ -15,6 +15,8 @@
 
 namespace kov {
 
+class titemlist;
+
 class tStuff;
 
 namespace monsters {
@@ -167,6 +169,7 @@ public:
     uint8_t firstTick = 1;
     int16_t walkedX = 0, walkedY = 0;
     int32_t lastDamage = 0;
+    int32_t lastKnockBack = 0; // of the stroke that hurt it last (0: the usual knock step)
     uint8_t dying = 0;
     uint8_t pinned = 0;
     uint8_t blocked = 0;
@@ -213,6 +216,8 @@ public:
     int16_t contactTicks = kStartContactTicks;
 
     Game& game() const { return game_; }
+    // The shadows under a jumping monster: the type's set "<type>shadow", one per facing.
+    void LoadShadows(Game& game);
 
 protected:
     tMonsterAction* Own(std::unique_ptr<tMonsterAction> behaviour);
@@ -226,6 +231,9 @@ private:
     void StartTalk(const tobj& hero);
 
     std::vector<std::unique_ptr<tMonsterAction>> behaviours_;
+    // Where the shadows came from, to give them back.
+    titemlist* shadowCache_ = nullptr;
+    std::string shadowSet_;
     // The stroke that hurt last: one stroke hurts once, however many hit tests of a tick see it.
     const tobj* lastStroke_ = nullptr;
 };

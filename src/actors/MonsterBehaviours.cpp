@@ -171,6 +171,7 @@ void tPlayAnim::call(Game& game) {
         return;
     }
     owner.popup = 0;
+    owner.invulnerableTicks = 1; // out of reach while it appeared; open to strokes from the next tick
     owner.returnToDefault = 1;
     owner.changeaction(owner.doAction);
 }
@@ -430,8 +431,10 @@ void tHit::setup(Game&) {
     owner.dying = 1;
     owner.setVulnerable(false);
     owner.returnToDefault = 0;
-    knockX = owner.enemy ? 2 * Sign(owner.x - owner.enemy->x) : 0;
-    knockY = owner.enemy ? 2 * Sign(owner.y - owner.enemy->y) : 0;
+    // The weapon's knock-back, where the stroke had one, throws it further than the usual two pixels.
+    const int32_t step = owner.lastKnockBack > 0 ? owner.lastKnockBack : 2;
+    knockX = owner.enemy ? step * Sign(owner.x - owner.enemy->x) : 0;
+    knockY = owner.enemy ? step * Sign(owner.y - owner.enemy->y) : 0;
 }
 
 void tHit::call(Game& game) {

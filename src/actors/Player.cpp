@@ -1,5 +1,6 @@
 #include "actors/Player.h"
 
+#include "actors/Monster.h"
 #include "actors/PlayerActions.h"
 #include "actors/PlayerStatus.h"
 #include "items/ItemServices.h"
@@ -615,16 +616,29 @@ void tPlayer::MoveCamera(Game& game) {
 void tPlayer::CheckHits(Game& game) {
     if (!game.World) return;
     tobjlist& objects = game.World->objects;
+    bool onGiver = false;
     for (tobj* obj = objects.First(); obj; obj = objects.Next()) {
         if (obj == this) continue;
         if (obj->Overlaps(*this)) {
+            onGiver = onGiver || obj->id == kGiverId;
             const uint32_t changes = game.World->levelChanges;
             HitObject(game, *obj);
             // A level change has just freed this level's objects, the touched one among them.
-            if (game.World->levelChanges != changes) break;
+            if (game.World->levelChanges != changes) return;
+        }
+        // A monster held in place (talking, waiting, dying) is a wall.
+        const auto* monster = dynamic_cast<const tMonster*>(obj);
+        if (obj->hostileFlag && monster && monster->pinned &&
+            Overlap(RectOf(*this), RectOf(*obj, 0, 15, 25))) {
+            // Only a step into it is undone: a hero it was already touching may walk away.
+            const int32_t nowX = x, nowY = y;
+            x = prevX, y = prevY;
+            if (Overlap(RectOf(*this), RectOf(*obj, 0, 15, 25))) x = nowX, y = nowY;
         }
         if (obj->hostileFlag && Overlap(RectOf(*this, 5), RectOf(*obj, 5, 15, 25))) PushAgainst(game, *obj);
     }
+    // A giver pays once a touch: stepping off it lets it pay again.
+    if (!onGiver) touchLatch = false;
 }
 
 void tPlayer::PushAgainst(Game& game, tobj& obj) {
@@ -646,6 +660,11 @@ void tPlayer::PushAgainst(Game& game, tobj& obj) {
         } else {
             if (d.dx) x = prevX;
             if (d.dy) y = prevY;
+            // A refused push: the monster goes back to where it stood before this tick.
+            if (auto* monster = dynamic_cast<tMonster*>(&obj)) {
+                if (d.dx) monster->x = monster->prevX;
+                if (d.dy) monster->y = monster->prevY;
+            }
         }
         return;
     }
@@ -680,9 +699,11 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
         world.objects.MarkForRemoval(&obj);
         PlayPanned(game, "objpick.wav");
     };
-    if (obj.id < 20 || obj.id > 33) touchLatch = false;
     if (auto* resource = dynamic_cast<tResource*>(&obj)) {
-        TakeItem(game, *resource);
+        if (obj.id == kChestId)
+            OpenChest(game, *resource);
+        else
+            TakeItem(game, *resource);
         return;
     }
 
@@ -830,6 +851,26 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
     default:
         break;
     }
+}
+
+void tPlayer::OpenChest(Game& game, tResource& chest) {
+    // A chest or a giving person (an item of kind 34): textA is the condition ("no key": none), textB
+    // the talk file and count the entry of the words shown; the item's script gives what it holds.
+    const bool space = Down(game, vk::Space), ctrl = Down(game, vk::Control), button3 = Button(game, 3);
+    if (!(space || ctrl || button3) || !chest.activeFlag || !game.World) return;
+    tworld& world = *game.World;
+    const bool opens = chest.textA == "no key" || script::ConditionHolds(chest.textA, world.variables);
+    if (!chest.textB.empty() && chest.textB != "default")
+        ShowStatusMessage(FetchTalkEntry(game, chest.textB, chest.count));
+    if (opens) {
+        if (!chest.item.InfoFile.empty() && chest.item.InfoFile != ".iteminfo") world.RunScript(chest.item.InfoFile);
+        chest.activeFlag = 0;
+        world.objects.MarkForRemoval(&chest);
+    }
+    action = WaitAction;
+    changeaction(WaitAction);
+    attackLatch = toolLatch = 0;
+    actionsEnabled = true;
 }
 
 void tPlayer::TakeResource(Game& game, tResource& resource) {

@@ -51,6 +51,8 @@ public:
     static constexpr int32_t kHurtSafeTicks = 100;
     static constexpr uint32_t kMoveLevelWord = 4;
     static constexpr uint32_t kPushLevelWord = 8;
+    static constexpr uint16_t kGiverId = 102; // a field that gives once a touch
+    static constexpr uint16_t kChestId = 34;  // an item lying on the map that is a chest or a giving person
 
     tPlayer(Game& game, int32_t x, int32_t y);
     ~tPlayer() override;
@@ -184,6 +186,7 @@ private:
     void PushAgainst(Game& game, tobj& obj);
     void OpenDoorAt(Game& game, tobj& field);
     void TakeItem(Game& game, tResource& resource);
+    void OpenChest(Game& game, tResource& chest);
 
     std::vector<std::unique_ptr<tPlayerAction>> actions_;
     std::vector<std::unique_ptr<tPlayerAction>> retired_; // freed once the tick is over

@@ -476,8 +476,10 @@ void tAttackAction::Strike(Game& game) {
     const PointI at = swordinfo.Info().StrikePoint[size_t(f)];
     const PointI size = swordinfo.Info().DirOffset[size_t(f)];
     constexpr int32_t kStrokeLifetime = 2;
-    game.World->objects.AddTail(std::make_unique<tField>(IdHitField, owner.x + at.x, owner.y + at.y, size.x,
-                                                         size.y, kStrokeLifetime, stroke.damage, &owner));
+    auto field = std::make_unique<tField>(IdHitField, owner.x + at.x, owner.y + at.y, size.x, size.y,
+                                          kStrokeLifetime, stroke.damage, &owner);
+    field->knockBack = swordinfo.KnockBack();
+    game.World->objects.AddTail(std::move(field));
 }
 
 void tAttackAction::call(Game& game) {

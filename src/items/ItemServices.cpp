@@ -28,10 +28,17 @@ void ItemServices::GiveItem(Game& game, const std::string& name, int32_t count) 
     GetItem(*hero, Catalogue, name, count);
 }
 
-void ItemServices::LoseItem(Game& game, int32_t itemNumber) {
+void ItemServices::LoseItem(Game& game, int32_t entry) {
     PlayerStats* hero = Hero(game);
     if (!hero) return;
-    hero->PlayerResourceList.RemoveItem(uint16_t(itemNumber), 0, true);
+    // Entry 0 is the head of the inventory, the item got last.
+    const tItemInformation* lost = hero->PlayerResourceList.GetNode(entry);
+    if (!lost) {
+        Logf("script: loseitem %d: the inventory has no such entry", int(entry));
+        return;
+    }
+    const uint16_t itemNumber = uint16_t(lost->ID);
+    hero->PlayerResourceList.RemoveItem(itemNumber, 0, true);
     // An item that is gone cannot stay equipped (a lost key would still open doors).
     for (size_t slot = 0; slot < hero->equipment.numbers.size(); ++slot)
         if (hero->equipment.numbers[slot] == uint16_t(itemNumber)) EquipItemRemoved(*hero, EquipSlot(slot));

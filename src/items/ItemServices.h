@@ -23,8 +23,8 @@ public:
     std::function<PlayerStats*(Game&)> HeroStats;
 
     void GiveItem(Game& game, const std::string& name, int32_t count) override;
-    // Takes the item with that number out of the inventory entirely, and out of the equipment.
-    void LoseItem(Game& game, int32_t itemNumber) override;
+    // Takes inventory entry n (0 = the head, the item got last) out entirely, and out of the equipment.
+    void LoseItem(Game& game, int32_t entry) override;
     bool HasItems(Game& game, const std::vector<int32_t>& itemNumbers) override;
     void LoadItemList(Game& game, const std::string& name) override;
     std::unique_ptr<tobj> CreateItem(Game& game, const ScriptArgs& args, bool popup) override;

@@ -41,6 +41,8 @@ public:
 
     int32_t lifetime = 0; // ticks left
     int32_t value = 0;
+    // How far a stroke throws back what it hurts, in pixels a step of the hurt animation (0: the usual).
+    int32_t knockBack = 0;
     // Who made the field. Identity only: the owner may be gone while the field still lives.
     const tobj* owner = nullptr;
 

@@ -1,9 +1,11 @@
 // The hero's weapons and items in the real game, headless, over the built quest: what the equipment uses up
 // comes out of the inventory, strokes show their sheets and blades, shots are visible and the right ones
 // break the cave's cracked wall, the status display shows the tool.
+#include "actors/Monster.h"
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
 #include "items/ItemServices.h"
+#include "render/Sprites.h"
 #include "support/GameHarness.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
@@ -218,6 +220,47 @@ TEST(CombatInTheGame, StrokesShowTheSwingOrStrikeSheetAndTheWeaponInHand) {
         play.RunFor(2000);
         EXPECT_NE(play.Hero().action, slot) << "the stroke ends";
     }
+}
+
+// Every monster of the cave has its shadows, and a jumping one shows its shadow on the ground under it.
+TEST(CombatInTheGame, MonstersHaveShadowsDrawnUnderThemWhileTheyJump) {
+    Combat play("cave", 300, 400, "");
+    std::vector<tMonster*> monsters;
+    play.game().World->objects.ForEach([&](const tobj& o) {
+        if (auto* m = dynamic_cast<const tMonster*>(&o)) monsters.push_back(const_cast<tMonster*>(m));
+    });
+    ASSERT_GE(monsters.size(), 3u);
+    for (tMonster* m : monsters)
+        for (const TSprite& shadow : m->shadows) EXPECT_FALSE(shadow.Empty()) << m->typeName;
+
+    tMonster& monster = *monsters.front();
+    ASSERT_TRUE(monster.frame && !monster.frame->Empty());
+    TSprite& back = play.game().BackSprite;
+    const TSprite& shadow = monster.shadows[size_t(monster.facing & 3)];
+    // Where the shadow lies: centred on the monster's frame position, on the ground.
+    play.game().ViewX = monster.x - 320;
+    play.game().ViewY = monster.y - 240;
+    const int left = 320 + monster.drawX - shadow.Width / 2, top = 240 + monster.drawY - shadow.Height / 2;
+    auto shadowPixels = [&] {
+        int same = 0, painted = 0;
+        for (int y = 0; y < shadow.Height; ++y)
+            for (int x = 0; x < shadow.Width; ++x) {
+                if (shadow.Surface->At(x, y) == 0) continue;
+                ++painted;
+                same += back.Surface->At(left + x, top + y) == shadow.Surface->At(x, y);
+            }
+        return std::pair{same, painted};
+    };
+    FillSprite(back, 0);
+    monster.jumpHeight = 60; // high above: the frame no longer covers the ground under it
+    monster.draw(play.game());
+    const auto [jumping, painted] = shadowPixels();
+    ASSERT_GT(painted, 10);
+    EXPECT_GT(jumping, painted / 2) << "the shadow under the jump";
+    FillSprite(back, 0);
+    monster.jumpHeight = 0;
+    monster.draw(play.game());
+    EXPECT_LT(shadowPixels().first, painted / 2) << "no shadow on the ground";
 }
 
 } // namespace

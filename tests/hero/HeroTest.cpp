@@ -3,6 +3,7 @@
 // scripted input (walls, corners, edges, ledges, lifting and throwing a bush, traps, springs, gold).
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
+#include "items/Resource.h"
 #include "render/Blit.h"
 #include "resources/AmbientSounds.h"
 #include "resources/SoundList.h"
@@ -61,6 +62,7 @@ protected:
         data_.Entry("init.lvl", "");
         data_.Entry("town.lvl", "map = townmap\ntileset = set1\nright = east\n");
         data_.Entry("gift.readlevel", "givecash(5)\naddexp(10)\naddhealth(3)\nintown(true)\n");
+        data_.Entry("chest1.iteminfo", "givecash(7)\n");
         data_.Entry("east.lvl", "map = eastmap\ntileset = set1\nleft = town\n");
         writers::MapGrid town = test::Grid(kCols, kRows, Grass);
         auto at = [&](int c, int r) -> uint16_t& { return town.cells[size_t(r * kCols + c)]; };
@@ -408,6 +410,56 @@ TEST_F(HeroWorld, AOnceOnlyGiverRunsItsScriptWhichChangesTheHerosNumbers) {
     EXPECT_EQ(Hero()->stats.experience, 10);
     EXPECT_EQ(Hero()->stats.hitPoints, 43);
     EXPECT_TRUE(Hero()->inTown);
+}
+
+TEST_F(HeroWorld, AGiverPaysOnceATouchAndAgainOnlyAfterTheHeroSteppedOff) {
+    // On it from the start, off to the right from 700 ms, back from 1500 ms.
+    Start(200, 400, "700 down RIGHT\n1300 up RIGHT\n1500 down LEFT\n2100 up LEFT\n");
+    game().World->objects.AddTail(
+        std::make_unique<tWarpField>(102, 3, TriggerRect{150, 350, 250, 450}, "", "gift", 0, 0));
+    RunUntil(650);
+    EXPECT_EQ(Hero()->stats.gold, 5) << "standing on it pays once, not once a tick";
+    RunUntil(1400);
+    ASSERT_GT(Hero()->x, 260) << "he walked off";
+    EXPECT_EQ(Hero()->stats.gold, 5);
+    RunUntil(2500);
+    ASSERT_LT(Hero()->x, 240) << "and back on";
+    EXPECT_EQ(Hero()->stats.gold, 10);
+    RunUntil(4500);
+    EXPECT_EQ(Hero()->stats.gold, 10) << "a second touch paid once too";
+}
+
+TEST_F(HeroWorld, AChestOpensWithTheActionKeyWhenItsConditionHolds) {
+    struct Case {
+        const char* condition;
+        bool opens;
+    } cases[] = {{"no key", true}, {"chestkey = true", true}, {"chestkey = false", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.condition);
+        Start(200, 400, "500 press SPACE\n");
+        game().World->variables.Assign("chestkey = true");
+        tItemInformation chest;
+        chest.ResourceName = "chest1";
+        chest.Kind = tPlayer::kChestId;
+        chest.ID = 190;
+        auto resource = std::make_unique<tResource>(game(), chest, 200, 400);
+        resource->width = resource->height = 32;
+        resource->textA = c.condition;
+        resource->textB = "default";
+        tobj* placed = game().World->objects.AddTail(std::move(resource));
+        RunUntil(400);
+        EXPECT_EQ(Hero()->stats.gold, 0) << "touching it is not enough";
+        RunUntil(900);
+        EXPECT_EQ(Hero()->stats.gold, c.opens ? 7 : 0);
+        EXPECT_EQ(HasObject("tResource"), !c.opens);
+        EXPECT_STREQ(Hero()->action->ClassName(), "tWait");
+        RunUntil(2500);
+        EXPECT_EQ(Hero()->stats.gold, c.opens ? 7 : 0) << "given once";
+        if (!c.opens) {
+            EXPECT_TRUE(placed->activeFlag);
+        }
+        EXPECT_TRUE(Hero()->actionsEnabled);
+    }
 }
 
 // A sword (or, with a projectile sprite, a gun) in the inventory, equipped.

@@ -130,13 +130,25 @@ TEST_F(ItemServicesTest, ScriptsLoadListsAndGiveAndTakeItems) {
     const Case cases[] = {{{101}, true}, {{101, 7}, true}, {{101, 152}, false}, {{}, false}};
     for (const Case& c : cases) EXPECT_EQ(services.HasItems(*game_, c.numbers), c.held);
 
-    // A lost item leaves the equipment too.
+    // loseitem names an inventory entry, 0 the item got last (the key); a lost item leaves the equipment.
     EquipItem(hero_->stats, 7);
     ASSERT_EQ(hero_->stats.equipment.Item(), 7);
-    Run("loseitem(7)\n");
-    EXPECT_FALSE(inventory.FindItem(7));
-    EXPECT_EQ(hero_->stats.equipment.Item(), 0);
-    EXPECT_TRUE(inventory.FindItem(101));
+    struct Loss {
+        const char* line;
+        bool keyHeld, swordHeld;
+    };
+    const Loss losses[] = {{"loseitem(2)\n", true, true}, // no such entry: nothing goes
+                           {"loseitem(0)\n", false, true},
+                           {"loseitem(1)\n", false, true},
+                           {"loseitem(0)\n", false, false}};
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.line);
+        Run(loss.line);
+        EXPECT_EQ(inventory.FindItem(7), loss.keyHeld);
+        EXPECT_EQ(inventory.FindItem(101), loss.swordHeld);
+        EXPECT_EQ(hero_->stats.equipment.Item(), loss.keyHeld ? 7 : 0);
+    }
+    EXPECT_EQ(inventory.Count(), 0);
 }
 
 TEST_F(ItemServicesTest, TheLoadingFlagLoadsEveryItem) {

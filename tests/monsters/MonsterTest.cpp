@@ -5,9 +5,11 @@
 #include "actors/MonsterBehaviours.h"
 #include "actors/MonsterServices.h"
 #include "actors/Player.h"
+#include "actors/PlayerActions.h"
 #include "items/ItemServices.h"
 #include "platform/Log.h"
 #include "platform/VirtualKeys.h"
+#include "resources/Random.h"
 #include "resources/SoundList.h"
 #include "shell/MainLoop.h"
 #include "shell/TitleScreens.h"
@@ -498,8 +500,18 @@ protected:
         chaser.experience = 11;
         chaser.sightRange = 300;
         data_.Sound("appear.wav");
-        data_.Entry("Monsters\\woods.mst", writers::WriteMonsterList({"chaser.monster"}));
+        // A monster that stands and waits, silent: nothing it does draws on the random numbers.
+        writers::MonsterSource waiter = FullSource();
+        for (auto& block : waiter.blocks) block.sounds.clear();
+        waiter.hitPoints = 100;
+        waiter.sightRange = 0;
+        waiter.defaultSelector = writers::kSelectWait;
+        waiter.firstSelector = writers::kSelectWait;
+        data_.Entry("yard.lvl", "map = fieldmap\ntileset = set1\nmonsterlist = woods\n"
+                                "createmonster(monster, waiter, 300, 200, 0)\n");
+        data_.Entry("Monsters\\woods.mst", writers::WriteMonsterList({"chaser.monster", "waiter.monster"}));
         data_.Entry("Monsters\\chaser.monster", writers::WriteMonster(chaser));
+        data_.Entry("Monsters\\waiter.monster", writers::WriteMonster(waiter));
         data_.Write();
     }
 
@@ -643,13 +655,22 @@ TEST_F(MonsterScenario, APopupMonsterAppearsWithItsSoundBeforeItsFirstBehaviour)
     // Five frames of one tick each, as an "appear01" sheet of five pictures gives.
     static_cast<tPlayAnim*>(monster->StartAction)->framesLoaded = 5;
     std::vector<std::string> behaviours;
+    std::vector<bool> outOfReachWhileAppearing;
     for (int i = 0; i < 12; ++i) {
         Step();
         const char* name = monster->action ? monster->action->ClassName() : "";
         if (behaviours.empty() || behaviours.back() != name) behaviours.push_back(name);
+        if (std::string(name) != "tPlayAnim") continue;
+        outOfReachWhileAppearing.push_back(!monster->vulnerable());
+        if (i == 1) // a stroke on it while it appears
+            game().World->objects.AddTail(
+                std::make_unique<tField>(IdHitField, monster->x, monster->y, 40, 40, 1, 8, FindHero(game())));
     }
     ASSERT_GE(behaviours.size(), 2u);
     EXPECT_EQ(behaviours[0], "tPlayAnim");
+    EXPECT_FALSE(outOfReachWhileAppearing.empty());
+    for (bool out : outOfReachWhileAppearing) EXPECT_TRUE(out) << "out of reach while it appears";
+    EXPECT_EQ(monster->hitPoints, monster->maxHitPoints) << "a stroke while it appeared did nothing";
     EXPECT_EQ(behaviours[1], "tWander") << "the first behaviour follows the appearing";
     EXPECT_FALSE(monster->popup);
     int appearSounds = 0;
@@ -685,6 +706,110 @@ TEST_F(MonsterRules, DropsFollowTheMaximumHitPoints) {
             EXPECT_EQ(drops, 0);
         }
     }
+}
+
+// The hero below the waiter (300, 200) in the yard.
+class HeroAndWaiter : public MonsterScenario {
+protected:
+    void Start(const std::string& input = "", int32_t heroY = 290) {
+        Options options;
+        options.level = "yard";
+        options.atX = 300;
+        options.atY = heroY;
+        counter_ = nullptr; // the step counter lives in the game it was added to
+        game_ = std::make_unique<test::TestGame>(data_.Dir(), options, input);
+        for (int i = 0; i < 200 && !(monster_ = Monster()); ++i) Step();
+        ASSERT_NE(monster_, nullptr) << "the level script created the waiter";
+        hero_ = FindHero(game());
+        ASSERT_NE(hero_, nullptr);
+        hero_->stats.maxHitPoints = hero_->stats.hitPoints = 500;
+        for (int i = 0; i < 3; ++i) Step();
+        ASSERT_STREQ(monster_->action->ClassName(), "tWait");
+    }
+    tMonster* monster_ = nullptr;
+    tPlayer* hero_ = nullptr;
+};
+
+TEST_F(HeroAndWaiter, AStrokeHurtsAndMakesItFlinchOnlyWhenItsRollLands) {
+    struct Case {
+        int32_t roll;
+        bool hits;
+        int32_t damage; // weapon 6, strength 3, no spread
+    } cases[] = {{10, true, 6 + 3}, {90, false, 0}, {95, true, 6 * 3 / 2 + 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roll);
+        Start("1500 down CTRL\n1600 up CTRL\n");
+        hero_->facing = 2;
+        hero_->stats.strength = 3;
+        tItemInformation sword;
+        sword.ResourceName = "blade";
+        sword.ID = 9;
+        sword.Kind = KindSword;
+        sword.StrengthBonus = 6;
+        sword.ValueB = 2;
+        for (auto& at : sword.StrikePoint) at = {0, -80};
+        for (auto& size : sword.DirOffset) size = {40, 40};
+        hero_->stats.PlayerResourceList.AddItemm(sword, 1);
+        ASSERT_EQ(hero_->Equip(game(), 9).slot, SlotSword);
+        // The stroke is set up: its roll is the next number drawn. Choose the seed that draws c.roll.
+        for (int i = 0; i < 200 && !(hero_->action == hero_->AttackAction && hero_->action->counter == 0); ++i)
+            Step();
+        ASSERT_EQ(hero_->action, hero_->AttackAction);
+        uint32_t seed = 1;
+        while (Random(seed).Next(100) != c.roll) ++seed;
+        game().random.Seed(seed);
+        bool field = false, flinched = false;
+        for (int i = 0; i < 120; ++i) {
+            Step();
+            game().World->objects.ForEach([&](const tobj& o) {
+                field = field || (o.id == IdHitField && static_cast<const tField&>(o).owner == hero_);
+            });
+            flinched = flinched || monster_->action == monster_->HitAction;
+        }
+        EXPECT_EQ(field, c.hits);
+        EXPECT_EQ(flinched, c.hits) << "a missed stroke leaves it standing";
+        EXPECT_EQ(monster_->hitPoints, 100 - c.damage);
+        EXPECT_EQ(monster_->hitCount, c.hits ? 1 : 0);
+    }
+}
+
+TEST_F(HeroAndWaiter, AWaitingMonsterIsAWallTheHeroCannotPush) {
+    Start("300 down UP\n2000 up UP\n");
+    for (int i = 0; i < 100; ++i) Step();
+    EXPECT_EQ(hero_->facing, 2);
+    EXPECT_EQ(monster_->x, 300);
+    EXPECT_EQ(monster_->y, 200) << "pinned: not pushed";
+    EXPECT_GT(hero_->y, 200) << "he stops below it";
+    const int32_t stopped = hero_->y;
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_EQ(hero_->y, stopped);
+    EXPECT_EQ(monster_->y, 200);
+}
+
+TEST_F(HeroAndWaiter, AStrokeThrowsItBackByTheWeaponsKnockBack) {
+    // How far it went back (up, away from the hero) for each knock-back: 2 a step without one.
+    const int32_t knockBacks[] = {0, 6, 12};
+    std::vector<int32_t> moved;
+    for (int32_t knockBack : knockBacks) {
+        SCOPED_TRACE(knockBack);
+        Start("", 320);
+        const int32_t before = monster_->y;
+        int32_t furthest = before;
+        auto stroke = std::make_unique<tField>(IdHitField, monster_->x, monster_->y, 40, 40, 1, 5, hero_);
+        stroke->knockBack = knockBack;
+        game().World->objects.AddTail(std::move(stroke));
+        // Knocked back, then (hurt from beyond its sight) it comes after the hero.
+        for (int i = 0; i < 6; ++i) {
+            Step();
+            furthest = std::min(furthest, monster_->y);
+        }
+        EXPECT_EQ(monster_->hitPoints, 95);
+        moved.push_back(before - furthest);
+        EXPECT_GE(moved.back(), knockBack > 0 ? knockBack : 2);
+    }
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_LT(moved[0], moved[1]);
+    EXPECT_LT(moved[1], moved[2]);
 }
 
 } // namespace
