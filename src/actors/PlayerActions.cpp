@@ -347,13 +347,45 @@ void tHit::call(Game&) {
 
 // ---- leap
 
+// A quarter turn clockwise of a square-ish frame, about its centre.
+static TSprite QuarterTurn(const TSprite& frame) {
+    TSprite turned;
+    if (frame.Empty()) return turned;
+    const int w = frame.Width, h = frame.Height;
+    turned.Width = h;
+    turned.Height = w;
+    turned.Kind = KindBlank;
+    turned.Surface = std::make_shared<Surface>(h, w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) turned.Surface->At(h - 1 - y, x) = frame.Surface->At(x, y);
+    return turned;
+}
+
 tLeap::tLeap(Game& game, tPlayer& owner_, std::string name)
     : tPlayerAction(owner_, name), frames(game, name, 25) {
     framesPerDirection = Timing(frames, 25);
+    // The leap is a tumble, not a hurt: it turns the sheet's unflashed recoil pose of each facing over in
+    // quarter turns, made once here.
+    for (int facing = 0; facing < 4; ++facing) {
+        TSprite frame = frames.Frame(facing * framesPerDirection + kTumblePose);
+        for (int turn = 0; turn < 4; ++turn) {
+            tumble[size_t(facing * 4 + turn)] = frame;
+            frame = QuarterTurn(frame);
+        }
+    }
+}
+
+const TSprite& tLeap::TumbleFrame(int facing, int32_t ticks) const {
+    // Forward over his facing: clockwise to the right (and down), the other way to the left (and up).
+    const int step = (ticks / kTicksPerTurn) % 4;
+    const int turn = facing == 1 || facing == 0 ? step : (4 - step) % 4;
+    return tumble[size_t((facing & 3) * 4 + turn)];
 }
 
 void tLeap::setup(Game&) {
     counter = 0;
+    tumbleTicks = 0;
+    owner.currentFrame = TumbleFrame(owner.facing, 0); // from the first tick of the leap
     fallSpeed = 0;
     owner.leapDY = -5;
     owner.actionsEnabled = false;
@@ -370,7 +402,10 @@ void tLeap::call(Game& game) {
     ++counter;
     ++fallSpeed;
     if (owner.stepX != 0) owner.leapDY = int16_t(owner.leapDY + fallSpeed);
-    Show(frames, counter / 6 + owner.facing * framesPerDirection);
+    ++tumbleTicks;
+    owner.currentFrame = TumbleFrame(owner.facing, tumbleTicks);
+    owner.drawX = offsets[owner.facing & 3].x;
+    owner.drawY = offsets[owner.facing & 3].y;
     owner.x += owner.stepX * 8;
     owner.y += owner.stepX == 0 ? owner.stepY * 4 : owner.leapDY;
     const bool here = owner.Open(game, owner.x, owner.y, tPlayer::kPushLevelWord) ||

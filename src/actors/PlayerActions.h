@@ -188,6 +188,8 @@ public:
 
 class tLeap : public tPlayerAction {
 public:
+    static constexpr int kTumblePose = 1;       // the frame of each facing it turns over: a recoil without a flash
+    static constexpr int32_t kTicksPerTurn = 4; // a quarter turn every four ticks
     tLeap(Game& game, tPlayer& owner, std::string animName);
     void setup(Game& game) override;
     void call(Game& game) override;
@@ -196,6 +198,10 @@ public:
     SpriteSheet frames;
     int framesPerDirection = 0;
     int32_t fallSpeed = 0;
+    // The tumble: per facing, the pose in four quarter turns.
+    std::array<TSprite, 16> tumble{};
+    int32_t tumbleTicks = 0;
+    const TSprite& TumbleFrame(int facing, int32_t ticks) const;
 
 private:
     bool Landed(const Game& game) const;

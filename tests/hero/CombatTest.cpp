@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kov {
 namespace {
 
@@ -220,6 +222,44 @@ TEST(CombatInTheGame, StrokesShowTheSwingOrStrikeSheetAndTheWeaponInHand) {
         play.RunFor(2000);
         EXPECT_NE(play.Hero().action, slot) << "the stroke ends";
     }
+}
+
+// Leaping down a ledge of the east field: he tumbles over in quarter turns of one pose, and shows none of
+// the hurt sheet's flashing frames.
+TEST(CombatInTheGame, ALeapDownALedgeIsATumbleNotAHurt) {
+    Combat play("eastfield", 200, 580, "300 down DOWN\n1500 up DOWN\n");
+    auto* leap = dynamic_cast<tLeap*>(play.Hero().LeapAction);
+    auto* hurt = dynamic_cast<tHit*>(play.Hero().HitAction);
+    ASSERT_NE(leap, nullptr);
+    ASSERT_NE(hurt, nullptr);
+    ASSERT_GT(hurt->frames.Loaded(), 20) << "the hurt sheet is in the data";
+    std::vector<const Surface*> shown;
+    bool leapt = false;
+    for (int i = 0; i < 400; ++i) {
+        play.RunFor(5);
+        if (play.Hero().action != play.Hero().LeapAction) continue;
+        leapt = true;
+        const Surface* frame = play.Hero().currentFrame.Surface.get();
+        ASSERT_NE(frame, nullptr);
+        // Of the sheet, only the unflashed pose it turns over is ever shown as it is.
+        for (int f = 0; f < hurt->frames.Loaded(); ++f)
+            if (f % hurt->framesPerDirection != tLeap::kTumblePose) {
+                ASSERT_NE(frame, hurt->frames.Frame(f).Surface.get()) << "hurt frame " << f;
+            }
+        if (std::find(shown.begin(), shown.end(), frame) == shown.end()) shown.push_back(frame);
+    }
+    ASSERT_TRUE(leapt) << "he leapt";
+    EXPECT_GE(shown.size(), 3u) << "he turns over";
+    // Quarter turns of one picture: the same number of painted pixels, on a turned outline.
+    auto painted = [](const Surface* s) {
+        return std::count_if(s->pixels.begin(), s->pixels.end(), [](uint16_t p) { return p != 0; });
+    };
+    for (const Surface* frame : shown) EXPECT_EQ(painted(frame), painted(shown.front()));
+    EXPECT_GT(play.Hero().y, 672) << "landed below the ledge";
+    EXPECT_NE(play.Hero().action, play.Hero().LeapAction);
+    play.RunFor(2000);
+    EXPECT_TRUE(play.Hero().actionsEnabled);
+    EXPECT_FALSE(play.Hero().leapLock);
 }
 
 // Every monster of the cave has its shadows, and a jumping one shows its shadow on the ground under it.
