@@ -1,5 +1,6 @@
 // Every level of the quest through kovrant-tool export-tiled and import-tiled: the same map files, byte for
 // byte, in Tiled's default CSV layers and in zlib-compressed ones.
+#include "pipeline/Pipeline.h"
 #include "platform/Png.h"
 #include "resources/Stuff.h"
 #include "tool/ToolTestSupport.h"
@@ -96,38 +97,59 @@ TEST(QuestInTiled, TheTilesetShowsTheTileSetsDoorsAndAnimations) {
 }
 
 // A level kept as a Tiled map in content/levels builds into the same map file as its text source did; a map
-// name that both kinds of source give, or a tile set the game lacks, stops the build naming the file.
+// name that both kinds of source give, or a tile set the game lacks, stops the build naming the file. The
+// levels step runs here on its own, with the town's tile numbers as the tile set step registers them.
 TEST(QuestInTiled, MapsDrawnInTiledBuildIntoTheData) {
     TempDir dir;
-    fs::copy(KOVRANT_CONTENT_DIR, dir.Path() / "content", fs::copy_options::recursive);
     const auto exported = RunTool(dir, {"export-tiled", "house1", dir / "tiled", "--data", KOVRANT_DATA_DIR});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     const fs::path levels = dir.Path() / "content" / "levels";
+    fs::create_directories(levels);
+    fs::create_directories(dir.Path() / "content" / "talk");
     fs::copy_file(dir.Path() / "tiled" / "house1.tmx", levels / "house1.tmx");
 
-    const auto twice = RunTool(dir, {"build-data", dir / "content", dir / "data1"});
-    EXPECT_NE(twice.exitCode, 0);
-    EXPECT_NE((twice.out + twice.err).find("house1.tmx"), std::string::npos) << twice.out << twice.err;
+    std::string error;
+    const auto tileset = writers::xml::Parse(ReadText(dir / "tiled/town.tsx"), error);
+    ASSERT_TRUE(tileset) << error;
+    const auto build = [&](const std::string& out) {
+        auto context = std::make_unique<pipeline::BuildContext>(dir.Path() / "content", dir.Path() / out);
+        for (const writers::xml::Node* tile : tileset->Children("tile")) {
+            const int number = std::stoi(tile->Attribute("id")) + 1;
+            context->DefineTile("town", "tile" + std::to_string(number), number);
+        }
+        for (const pipeline::BuildStep& step : pipeline::BuildSteps())
+            if (std::string(step.name) == "levels") step.run(*context);
+        return context;
+    };
 
+    const auto context = build("out1");
+    const auto& archive = context->Archives().at(pipeline::kDataArchive);
+    ASSERT_TRUE(archive.count("house1.map"));
+    EXPECT_EQ(archive.at("house1.map"), ArchiveEntry("house1.map"));
+
+    const auto failure = [&](const char* what) {
+        try {
+            build("out2");
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        ADD_FAILURE() << what << ": the build went on";
+        return std::string();
+    };
+    std::ofstream(levels / "house1.level") << "set town\nmap house1\nsize 1 1\nlegend\n. tile1\nground\n.\n";
+    const std::string twice = failure("two sources of one map");
+    EXPECT_NE(twice.find("house1.tmx"), std::string::npos) << twice;
+    EXPECT_NE(twice.find(".level"), std::string::npos) << twice;
     fs::remove(levels / "house1.level");
-    const auto built = RunTool(dir, {"build-data", dir / "content", dir / "data2"});
-    ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
-    auto archive = tStuff::Create((dir.Path() / "data2" / "maps_n_levels_n_junk.stuff").string());
-    ASSERT_TRUE(archive);
-    std::span<const uint8_t> bytes;
-    ASSERT_TRUE(archive->Entry("house1.map", bytes));
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), ArchiveEntry("house1.map"));
 
     std::string text = ReadText((levels / "house1.tmx").string());
     const std::string property = "name=\"tileset\" value=\"town\"";
     ASSERT_NE(text.find(property), std::string::npos);
     text.replace(text.find(property), property.size(), "name=\"tileset\" value=\"moon\"");
     std::ofstream(levels / "house1.tmx") << text;
-    const auto moon = RunTool(dir, {"build-data", dir / "content", dir / "data3"});
-    EXPECT_NE(moon.exitCode, 0);
-    const std::string report = moon.out + moon.err;
-    EXPECT_NE(report.find("house1.tmx"), std::string::npos) << report;
-    EXPECT_NE(report.find("\"moon\""), std::string::npos) << report;
+    const std::string moon = failure("a tile set the game lacks");
+    EXPECT_NE(moon.find("house1.tmx"), std::string::npos) << moon;
+    EXPECT_NE(moon.find("\"moon\""), std::string::npos) << moon;
 }
 
 TEST(QuestInTiled, ToolFailuresNameTheFile) {

@@ -159,6 +159,9 @@ TEST(TiledRoundTrip, DecorationsAreTileObjectsOnWholeCells) {
     EXPECT_EQ(objects[0]->Attribute("gid"), "6");
     EXPECT_EQ(objects[0]->Attribute("x"), "32");
     EXPECT_EQ(objects[0]->Attribute("y"), "64");
+    // The slot is 64 pixels (tile 3 is tall), and the objects have its size so Tiled does not shrink them.
+    EXPECT_EQ(objects[0]->Attribute("width"), "64");
+    EXPECT_EQ(objects[0]->Attribute("height"), "64");
     EXPECT_EQ(objects[1]->Attribute("gid"), "3");
     EXPECT_EQ(objects[1]->Attribute("x"), "96");
     EXPECT_EQ(objects[1]->Attribute("y"), "96");
@@ -274,6 +277,8 @@ TEST(TiledImport, MapsTheGameCannotHoldAreRefusedWithFileLayerAndPosition) {
          {"object 1", "(128, 64)", "off the map"}},
         {"two decorations in one cell", Replace(tmx, "x=\"96\" y=\"96\"", "x=\"32\" y=\"64\""), tsx,
          {"object 2", "shares its cell"}},
+        {"stretched decoration", Replace(tmx, "y=\"64\" width=\"64\"", "y=\"64\" width=\"32\""), tsx,
+         {"object 1", "stretched"}},
         {"decoration that is no tile", Replace(tmx, "gid=\"6\" ", ""), tsx, {"object 1", "not a tile object"}},
         {"unknown decoration tile", Replace(tmx, "gid=\"6\" ", "gid=\"60\" "), tsx, {"object 1", "tile 60"}},
         {"zstd compression", Replace(zlib.files.tmx, "compression=\"zlib\"", "compression=\"zstd\""), tsx,

@@ -485,9 +485,11 @@ private:
                 return Fail(where + " is not a tile object; decorations are tiles");
             if (!ParseWhole(object->Attribute("x"), x) || !ParseWhole(object->Attribute("y"), y))
                 return Fail(where + " is not at a whole pixel");
+            // Tiled scales a tile object's picture to its size: the exporter makes it the tileset's slot.
             if ((object->Has("width") && !ParseWhole(object->Attribute("width"), w)) ||
-                (object->Has("height") && !ParseWhole(object->Attribute("height"), h)) || w != kCell || h != kCell)
-                return Fail(where + " is not 32 x 32 pixels");
+                (object->Has("height") && !ParseWhole(object->Attribute("height"), h)) || w != h || w < kCell ||
+                w % kCell)
+                return Fail(where + " is stretched; a decoration shows its tile unscaled");
             if (object->Has("rotation") && (!ParseWhole(object->Attribute("rotation"), rotation) || rotation != 0))
                 return Fail(where + " is rotated");
             if (x % kCell || y % kCell) return Fail(where + " is not on the 32-pixel grid (snap it to the grid)");
@@ -590,8 +592,10 @@ bool ExportMap(const LevelMap& map, const TileSet& set, Encoding encoding, Expor
             const uint16_t tile = map.decorations.cells[i];
             if (tile == 0) continue;
             const int x = int(i % size_t(map.width)) * kCell, y = (int(i / size_t(map.width)) + 1) * kCell;
+            // The object has the slot's size, so Tiled draws the tile's picture unscaled.
             tmx += "  <object id=\"" + std::to_string(id++) + "\" gid=\"" + std::to_string(tile) + "\" x=\"" +
-                   std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"32\" height=\"32\"/>\n";
+                   std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(slot) +
+                   "\" height=\"" + std::to_string(slot) + "\"/>\n";
         }
         tmx += " </objectgroup>\n";
     }
