@@ -20,9 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 using writers::tiled::Encoding;
 
+// A Tiled map of the largest map the game reads (4096 x 4096 cells) as CSV stays far below this.
+constexpr uintmax_t kMaxTiledFile = 512u << 20;
+
 bool ReadWhole(const fs::path& path, std::string& text) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxTiledFile || error) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
