@@ -1,6 +1,7 @@
 // The hero over a small data folder built in code: the damage rule, sword strokes, cheat codes, clipping
 // (walls, corner slides, ledges, walking off the map into the neighbour), and played scenarios through
 // scripted input (walls, corners, edges, ledges, lifting and throwing a bush, traps, springs, gold).
+#include "actors/Monster.h"
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
 #include "items/Resource.h"
@@ -460,6 +461,39 @@ TEST_F(HeroWorld, AChestOpensWithTheActionKeyWhenItsConditionHolds) {
         }
         EXPECT_TRUE(Hero()->actionsEnabled);
     }
+}
+
+// A monster that creeps up one pixel a tick after its own tick (as a behaviour that walks would).
+class Creeper : public tMonster {
+public:
+    using tMonster::tMonster;
+    void calc(Game& game) override {
+        tMonster::calc(game);
+        y -= 1;
+    }
+};
+
+TEST_F(HeroWorld, APushTheWallRefusesPutsTheMonsterBackWhereItStood) {
+    // The wall (10, 5) covers pixels 320..351 x 160..191; the creeper stands just under it, the hero
+    // under the creeper pushes up.
+    Start(336, 222, "100 down UP\n");
+    tMonsterInfo info;
+    info.x = 336;
+    info.y = 202;
+    auto creeper = std::make_unique<Creeper>(game(), info, "");
+    creeper->box = Box{-10, -10, 10, 10};
+    creeper->width = creeper->height = 24;
+    creeper->fresh = 0;
+    auto* monster = static_cast<Creeper*>(game().World->objects.AddTail(std::move(creeper)));
+    RunUntil(600);
+    EXPECT_EQ(Hero()->facing, 2);
+    // It crept a step or two before the hero reached it; from then on each creep is undone.
+    const int32_t held = monster->y;
+    EXPECT_GE(held, 198);
+    RunUntil(2500);
+    EXPECT_EQ(monster->y, held) << "the creep into the wall is undone every tick";
+    EXPECT_EQ(monster->x, 336);
+    EXPECT_GT(Hero()->y, monster->y) << "and the hero stays below it";
 }
 
 // A sword (or, with a projectile sprite, a gun) in the inventory, equipped.
