@@ -73,6 +73,11 @@ public:
     virtual bool IsFullScreen() const = 0;
     virtual bool HasFocus() const = 0;
     virtual uint16_t GreenMask() const { return 0x7E0; } // 0x3E0 on a 5-5-5 display
+    // Milliseconds until the display can show another frame: 0 when a frame presented now is shown at
+    // the next refresh. Present never shows frames faster than the display refreshes.
+    virtual uint32_t MsUntilFrameDue() { return 0; }
+    // Whether the mouse pointer is shown over the window (never in full screen).
+    virtual void ShowPointer(bool) {}
 };
 
 // One loaded sound effect, ready to play. PCM as given by the WAV entry.
@@ -114,6 +119,9 @@ public:
     virtual bool Pump(InputSink& sink) = 0;
     // Called after every game step; headless time advances 1 ms when the step presented no frame.
     virtual void StepDone(bool presentedFrame) = 0;
+    // Nothing is due for up to maxMs: wait that long, or less if input arrives. Headless time does not
+    // wait (an idle step costs its 1 ms in StepDone).
+    virtual void WaitForEvents(uint32_t maxMs) { (void)maxMs; }
     // The run's random seed, written at the top of a --record file.
     virtual void NoteSeed(uint32_t seed) = 0;
     // The seed a replayed input script was recorded with ("# seed N"), for runs given no --seed.

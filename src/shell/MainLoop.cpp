@@ -3,14 +3,25 @@
 #include "actors/Player.h"
 #include "resources/IntUtils.h"
 #include "resources/MusicPlayer.h"
+#include "platform/Log.h"
+#include "shell/FlicPlayback.h"
+#include "shell/GameMessage.h"
 #include "shell/TitleScreens.h"
 #include "world/World.h"
+
+#include <algorithm>
 
 namespace kov {
 namespace {
 
 // The window timers fire at the system timer's granularity: 64 times a second.
 constexpr uint32_t kTimerHz = 64;
+constexpr uint32_t kLogicStepMs = 25;
+
+uint32_t MsUntilLogicStep(Game& game, uint32_t now) {
+    const int32_t wait = int32_t(game.LastAnimTick + kLogicStepMs - now);
+    return wait > 0 ? uint32_t(wait) : 0;
+}
 
 void RunDueTimers(Game& game) {
     const uint32_t now = game.platform.clock->TickCount();
@@ -28,15 +39,42 @@ void RunDueTimers(Game& game) {
     game.Timer1Timer();
 }
 
+// Milliseconds until the next window timer event.
+uint32_t MsUntilTimer(Game& game, uint32_t now) {
+    if (!game.TimersStarted) return 0;
+    const uint64_t nextAt = ((game.TimerEventsFired + 1) * 1000 + kTimerHz - 1) / kTimerHz;
+    const int64_t wait = int64_t(nextAt) - int64_t(uint32_t(now - game.TimerOrigin));
+    return wait > 0 ? uint32_t(wait) : 0;
+}
+
+// A step that showed nothing waits for whatever comes first: a timer event, a logic step, the next
+// frame, or input. Waiting instead of spinning keeps the game's share of the processor small.
+void WaitForNextDue(Game& game, bool modeRan) {
+    const uint32_t now = game.platform.clock->TickCount();
+    uint32_t wait = std::min<uint32_t>(MsUntilTimer(game, now), 16);
+    if (modeRan && game.GameMode == KOV_MODE(PlayMode)) {
+        wait = std::min(wait, MsUntilLogicStep(game, now));
+        wait = std::min(wait, game.platform.display->MsUntilFrameDue());
+    }
+    if (wait > 0) game.platform.events->WaitForEvents(wait);
+}
+
 } // namespace
 
 bool IdleStep(Game& game) {
     if (!game.PumpEvents()) return false;
+    // The pointer shows only over screens that are used with the mouse.
+    game.platform.display->ShowPointer(game.ActiveGuiScreens > 0);
     RunDueTimers(game);
     if (game.MediaPlayer1) game.MediaPlayer1->MediaPlayer1Notify();
     const uint64_t framesBefore = game.platform.display->FramesPresented();
-    if (game.platform.display->HasFocus() && game.GameMode) game.GameMode.fn(game);
-    game.platform.events->StepDone(game.platform.display->FramesPresented() != framesBefore);
+    const GameModeRef modeBefore = game.GameMode;
+    const bool modeRan = game.platform.display->HasFocus() && game.GameMode;
+    if (modeRan) game.GameMode.fn(game);
+    const bool presented = game.platform.display->FramesPresented() != framesBefore;
+    game.platform.events->StepDone(presented);
+    // A mode that just handed over to another lets it start at once.
+    if (!presented && !game.QuitRequested && game.GameMode == modeBefore) WaitForNextDue(game, modeRan);
     return !game.QuitRequested;
 }
 
@@ -54,12 +92,7 @@ int RunMainLoop(Game& game) {
 namespace kov {
 namespace {
 
-constexpr uint32_t kLogicStepMs = 25;
-
-uint32_t AbsDiff(uint32_t a, uint32_t b) {
-    const int32_t d = int32_t(a - b);
-    return d < 0 ? uint32_t(-int64_t(d)) : uint32_t(d);
-}
+constexpr uint32_t kMaxCatchUpSteps = 4;
 
 void AnimationStep(Game& game) {
     if (!game.World) return;
@@ -91,7 +124,43 @@ void BuildWorld(Game& game) {
     game.GameOver = false;
     game.World.reset();
     game.World = std::make_unique<tworld>(game);
-    AddHero(game, game.StartX, game.StartY);
+    if (tPlayer* hero = AddHero(game, game.StartX, game.StartY))
+        hero->seams.PlayFlic = [](Game& g, const std::string& name) { PlayFlic(g, name, false); };
+}
+
+// A level that cannot be built or shown stops the game with a message the player sees, then the menu.
+// A run started in a level from the command line ends instead, with status 2.
+void StopForProblem(Game& game, const std::string& why) {
+    Log(why);
+    const bool commandLineStart = !game.options.level.empty() && (!game.World || game.World->levelChanges <= 1);
+    if (commandLineStart) {
+        game.RequestQuit(2);
+        return;
+    }
+    ShowGameMessage(game, why);
+    game.GameInProgress = false;
+    game.World.reset();
+    game.GameMode = KOV_MODE(MenuStart);
+}
+
+bool LevelProblemStopped(Game& game) {
+    if (!game.World || game.World->problem.empty()) return false;
+    const std::string why = std::move(game.World->problem);
+    game.World->problem.clear();
+    StopForProblem(game, why);
+    return true;
+}
+
+// --at must put the hero on the start level's map.
+bool StartOutsideMap(Game& game) {
+    const tlevel* level = game.World->pending.get();
+    if (!level || (!game.options.atX && !game.options.atY)) return false;
+    if (game.StartX >= 0 && game.StartY >= 0 && game.StartX < level->pixelWidth && game.StartY < level->pixelHeight)
+        return false;
+    Logf("--at %d %d is outside level %s, whose map is %d x %d pixels", int(game.StartX), int(game.StartY),
+         game.StartLevel.c_str(), int(level->pixelWidth), int(level->pixelHeight));
+    game.RequestQuit(2);
+    return true;
 }
 
 void FinishWorld(Game& game) {
@@ -106,13 +175,21 @@ void FinishWorld(Game& game) {
 
 void PlayMode(Game& game) {
     platform::Clock& clock = *game.platform.clock;
+    // Logic: one step per 25 ms of the clock. The step clock advances by exactly 25 ms a step, so
+    // the game keeps 40 steps a second whatever the drawing costs; after a stall (a level change, a
+    // slow frame, the window in the background) it catches up a few steps and lets the rest go.
     uint32_t now = clock.TickCount();
-    if (AbsDiff(now, game.LastAnimTick) >= kLogicStepMs) {
+    const int32_t behind = int32_t(now - game.LastAnimTick);
+    if (behind < 0 || behind > int32_t(kMaxCatchUpSteps * kLogicStepMs))
+        game.LastAnimTick = now - (behind < 0 ? 0 : kMaxCatchUpSteps * kLogicStepMs);
+    for (uint32_t steps = 0; steps < kMaxCatchUpSteps && now - game.LastAnimTick >= kLogicStepMs; ++steps) {
+        game.LastAnimTick += kLogicStepMs;
         AnimationStep(game);
-        game.LastAnimTick = clock.TickCount();
+        if (LevelProblemStopped(game)) return;
+        if (!(game.GameMode == KOV_MODE(PlayMode)) || game.QuitRequested) return;
     }
-    now = clock.TickCount();
-    if (int64_t(AbsDiff(now, game.LastFrameTick)) >= game.FrameCost) {
+    // Drawing: one frame for every refresh of the display, never more.
+    if (game.platform.display->MsUntilFrameDue() == 0) {
         const uint32_t start = clock.TickCount();
         DrawFrame(game);
         game.FrameCost = int32_t(clock.TickCount() - start);
@@ -122,7 +199,17 @@ void PlayMode(Game& game) {
 
 void StartNewGame(Game& game) {
     BuildWorld(game);
-    game.World->ChangeLevel(game.StartLevel, 0, 0, nullptr, EffectNone, 0);
+    if (game.StartLevel.empty()) {
+        StopForProblem(game, std::string(kDataArchiveName) + " has no game.cfg: a new game has no start level");
+        return;
+    }
+    const bool built = game.World->ChangeLevel(game.StartLevel, 0, 0, nullptr, EffectNone, 0);
+    if (LevelProblemStopped(game)) return;
+    if (!built) {
+        StopForProblem(game, "level " + game.StartLevel + " names no map; a new game cannot start");
+        return;
+    }
+    if (StartOutsideMap(game)) return;
     FinishWorld(game);
 }
 

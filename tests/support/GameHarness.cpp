@@ -25,7 +25,8 @@ GameHarness::GameHarness(const std::string& script, Options options) {
     options.headless = true;
     options.showDialog = false;
     if (!options.seed) options.seed = 1234;
-    game_ = std::make_unique<Game>(*platform_, options, KOVRANT_DATA_DIR);
+    const std::string dataDir = options.dataDir.empty() ? std::string(KOVRANT_DATA_DIR) : options.dataDir;
+    game_ = std::make_unique<Game>(*platform_, options, dataDir);
     start_ = platform_->clock->TickCount();
     ChooseSeed(*game_);
     FormCreate(*game_);

@@ -11,7 +11,8 @@ namespace kov::test {
 
 class GameHarness {
 public:
-    // script: scripted input in the --input format (may be empty). The game starts as with --play.
+    // script: scripted input in the --input format (may be empty). The game starts as with --play, on
+    // options.dataDir when it is set, else on the built data folder.
     explicit GameHarness(const std::string& script = "", Options options = {});
     ~GameHarness();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <unistd.h>
 
 namespace kov::platform {
@@ -16,6 +17,9 @@ namespace kov::platform {
 std::shared_ptr<SdlContext> SdlContext::Start() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The software renderer's window picture goes straight to the window system, not through an
+    // OpenGL texture that a software OpenGL would draw again.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Logf("cannot open a window: SDL video failed to start: %s", SDL_GetError());
         return nullptr;
@@ -105,6 +109,17 @@ bool SdlDisplay::Init(int width, int height, bool fullScreen, const std::string&
         }
         fullScreen_ = fullScreen;
         focus_ = true;
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        SDL_DisplayMode mode{};
+        const int displayIndex = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetCurrentDisplayMode(displayIndex < 0 ? 0 : displayIndex, &mode) == 0 && mode.refresh_rate > 0)
+            refresh_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+        Logf("drawing with the %s renderer, %s, %d frames a second", info.name ? info.name : "?",
+             vsync_ ? "vertical sync" : "paced by the game",
+             int(std::chrono::seconds(1) / refresh_));
+        nextFrame_ = PaceClock::now();
+        ChooseTextureFormat(info);
         SDL_StartTextInput();
     } else {
         SDL_SetWindowTitle(window_, caption.c_str());
@@ -117,8 +132,7 @@ bool SdlDisplay::Init(int width, int height, bool fullScreen, const std::string&
     }
     if (!texture_ || width != width_ || height != height_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_) {
             Logf("cannot create a %dx%d frame texture: %s", width, height, SDL_GetError());
             return false;
@@ -128,6 +142,7 @@ bool SdlDisplay::Init(int width, int height, bool fullScreen, const std::string&
     height_ = height;
     SDL_RenderSetLogicalSize(renderer_, width, height);
     if (fullScreen != fullScreen_) SetFullScreen(fullScreen);
+    ShowPointer(pointerWanted_);
     UpdateScaling();
     return true;
 }
@@ -151,6 +166,74 @@ void SdlDisplay::UpdateScaling() {
     SDL_RenderSetIntegerScale(renderer_, outW >= width_ && outH >= height_ ? SDL_TRUE : SDL_FALSE);
 }
 
+void SdlDisplay::ChooseTextureFormat(const SDL_RendererInfo& info) {
+    textureFormat_ = SDL_PIXELFORMAT_RGB565;
+    toWindowFormat_.clear();
+    if (!(info.flags & SDL_RENDERER_SOFTWARE) && !(info.name && std::strcmp(info.name, "software") == 0)) return;
+    const uint32_t windowFormat = SDL_GetWindowPixelFormat(window_);
+    SDL_PixelFormat* format = SDL_AllocFormat(windowFormat);
+    if (!format) return;
+    if (format->BytesPerPixel == 4) {
+        textureFormat_ = windowFormat;
+        toWindowFormat_.resize(65536);
+        for (uint32_t c = 0; c < 65536; ++c) {
+            const uint8_t r = uint8_t(((c >> 11) & 31) * 255 / 31), g = uint8_t(((c >> 5) & 63) * 255 / 63),
+                          b = uint8_t((c & 31) * 255 / 31);
+            toWindowFormat_[c] = SDL_MapRGB(format, r, g, b);
+        }
+    }
+    SDL_FreeFormat(format);
+}
+
+uint32_t SdlDisplay::MsUntilFrameDue() {
+    const auto wait = nextFrame_ - PaceClock::now();
+    if (wait <= PaceClock::duration::zero()) return 0;
+    return uint32_t(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+}
+
+void SdlDisplay::PaceBeforePresent() {
+    auto now = PaceClock::now();
+    if (now < nextFrame_) {
+        std::this_thread::sleep_until(nextFrame_);
+        now = nextFrame_;
+    }
+    if (vsync_) {
+        // The present waits for the refresh; a little early keeps us from missing one.
+        nextFrame_ = now + refresh_ - std::chrono::microseconds(1500);
+    } else {
+        // Keep the cadence; a present more than a refresh late starts a new one.
+        nextFrame_ = now - nextFrame_ > refresh_ ? now + refresh_ : nextFrame_ + refresh_;
+    }
+}
+
+void SdlDisplay::ShowPointer(bool show) {
+    pointerWanted_ = show;
+    const int shown = show && !fullScreen_ ? 1 : 0;
+    if (shown == pointerShown_) return;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    pointerShown_ = shown;
+}
+
+template <typename Pixel>
+void SdlDisplay::CopyRows(const Surface& frame, int w, int h, Pixel* pixels, int pitch) const {
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
+        int x = 0;
+        if (y < h) {
+            const uint16_t* source = frame.Row(y);
+            if constexpr (sizeof(Pixel) == 2) {
+                std::copy_n(source, w, row);
+            } else {
+                for (; x < w; ++x) row[x] = toWindowFormat_[source[x]];
+            }
+            x = w;
+        }
+        Pixel black = 0;
+        if constexpr (sizeof(Pixel) == 4) black = toWindowFormat_[0];
+        std::fill(row + x, row + width_, black);
+    }
+}
+
 void SdlDisplay::Present(const Surface& frame) {
     ++frames_;
     // The frame as shown, kept for screenshots (same size every frame: no allocation).
@@ -168,21 +251,16 @@ void SdlDisplay::Present(const Surface& frame) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < height_; ++y) {
-            auto* row =
-                reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
-            if (y < h) {
-                std::copy_n(frame.Row(y), w, row);
-                std::fill(row + w, row + width_, uint16_t(0));
-            } else {
-                std::fill(row, row + width_, uint16_t(0));
-            }
-        }
+        if (toWindowFormat_.empty())
+            CopyRows(frame, w, h, static_cast<uint16_t*>(pixels), pitch);
+        else
+            CopyRows(frame, w, h, static_cast<uint32_t*>(pixels), pitch);
         SDL_UnlockTexture(texture_);
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    PaceBeforePresent();
     SDL_RenderPresent(renderer_);
 }
 
@@ -206,6 +284,7 @@ void SdlDisplay::SetFullScreen(bool fullScreen) {
     }
     fullScreen_ = fullScreen;
     if (!fullScreen) SDL_SetWindowSize(window_, width_ * scale_, height_ * scale_);
+    ShowPointer(pointerWanted_);
     UpdateScaling();
 }
 
@@ -261,6 +340,11 @@ bool SdlEvents::Pump(InputSink& sink) {
     JoyPosition joystick;
     session_->End(input_.JoyGetPos(joystick) ? &joystick : nullptr);
     return !closed_;
+}
+
+void SdlEvents::WaitForEvents(uint32_t maxMs) {
+    // Wakes early for input; the event stays queued for the next pump.
+    SDL_WaitEventTimeout(nullptr, int(maxMs));
 }
 
 void SdlEvents::Handle(const SDL_Event& event, InputSink& sink) {

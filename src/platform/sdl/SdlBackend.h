@@ -10,6 +10,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
+#include <vector>
 #include <memory>
 
 namespace kov::platform {
@@ -39,8 +41,11 @@ private:
 class SdlClock final : public Clock {
 public:
     explicit SdlClock(std::shared_ptr<SdlContext> context) : context_(std::move(context)) {}
-    uint32_t TickCount() override { return SDL_GetTicks(); }
-    uint32_t MultimediaTime() override { return SDL_GetTicks(); }
+    // As if the machine had been up for an hour, like the headless clock: waits measured from the
+    // clock then behave the same in both (the first title picture shows for one step).
+    static constexpr uint32_t StartMs = 3'600'000;
+    uint32_t TickCount() override { return StartMs + SDL_GetTicks(); }
+    uint32_t MultimediaTime() override { return StartMs + SDL_GetTicks(); }
     void Sleep(uint32_t ms) override { SDL_Delay(ms); }
 
 private:
@@ -59,6 +64,8 @@ public:
     void SetFullScreen(bool fullScreen) override;
     bool IsFullScreen() const override { return fullScreen_; }
     bool HasFocus() const override { return focus_; }
+    uint32_t MsUntilFrameDue() override;
+    void ShowPointer(bool show) override;
 
     // Window events, from the pump.
     void SetFocus(bool focus) { focus_ = focus; }
@@ -77,6 +84,21 @@ private:
     bool focus_ = true; // a new window has focus; window events correct it
     Surface lastFrame_;
     uint64_t frames_ = 0;
+    // Frame pacing: a present waits for the display's next refresh. With vertical sync the present
+    // itself waits; without it the display keeps its own schedule of refreshes.
+    using PaceClock = std::chrono::steady_clock;
+    void PaceBeforePresent();
+    void ChooseTextureFormat(const SDL_RendererInfo& info);
+    template <typename Pixel> void CopyRows(const Surface& frame, int w, int h, Pixel* pixels, int pitch) const;
+    bool vsync_ = false;
+    PaceClock::duration refresh_ = std::chrono::microseconds(16667);
+    PaceClock::time_point nextFrame_{};
+    // The software renderer scales fast only between frames of the window's own format, so with it the
+    // frame is converted to that format first; other renderers take RGB565 as it is.
+    uint32_t textureFormat_ = SDL_PIXELFORMAT_RGB565;
+    std::vector<uint32_t> toWindowFormat_; // RGB565 -> the window's 32-bit format, when that is used
+    bool pointerWanted_ = true; // the start-up dialog is used with the mouse
+    int pointerShown_ = -1;     // as last set: 1 shown, 0 hidden, -1 not yet
 };
 
 class SdlInput final : public Input {
@@ -100,6 +122,7 @@ public:
               SdlInput& input, int64_t runMs);
     bool Pump(InputSink& sink) override;
     void StepDone(bool) override {}
+    void WaitForEvents(uint32_t maxMs) override;
     void NoteSeed(uint32_t seed) override { session_->NoteSeed(seed); }
     std::optional<uint32_t> ScriptSeed() const override { return session_->Seed(); }
 
