@@ -617,6 +617,8 @@ void tPlayer::CheckHits(Game& game) {
     if (!game.World) return;
     tobjlist& objects = game.World->objects;
     bool onGiver = false;
+    filmFieldLastTick_ = filmFieldHere_;
+    filmFieldHere_ = nullptr;
     for (tobj* obj = objects.First(); obj; obj = objects.Next()) {
         if (obj == this) continue;
         if (obj->Overlaps(*this)) {
@@ -801,7 +803,9 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
         }
         break;
     case 104:
-        if (warp && seams.PlayFlic) seams.PlayFlic(game, warp->text + ".flic");
+        // The film plays as he steps onto the field; standing on after it does not start it again.
+        filmFieldHere_ = &obj;
+        if (warp && seams.PlayFlic && &obj != filmFieldLastTick_) seams.PlayFlic(game, warp->text + ".flic");
         break;
     case IdConditionWarp:
         if (auto* cw = dynamic_cast<tConditionWarpField*>(&obj);

@@ -192,6 +192,9 @@ private:
     std::vector<std::unique_ptr<tPlayerAction>> retired_; // freed once the tick is over
     std::vector<std::unique_ptr<tProp>> retiredProps_;
     bool gameOverLoaded_ = false;
+    // The film field he stands on, this tick and the last (identity only).
+    const tobj* filmFieldHere_ = nullptr;
+    const tobj* filmFieldLastTick_ = nullptr;
 };
 
 // The hero of the game: sizes, speed and the actions with their sprite sets.

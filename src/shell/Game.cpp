@@ -10,6 +10,7 @@
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "shell/MainLoop.h"
 #include "world/Script.h"
 #include "world/World.h"
 
@@ -57,7 +58,8 @@ void Game::KeyTimerTimer() {
 }
 
 void Game::Timer1Timer() {
-    if (Ambient && SoundList) Ambient->Timer1Timer(*SoundList, random);
+    // Ambient sounds belong to the world: they wait while a menu, a screen or a film is up.
+    if (Ambient && SoundList && GameMode == KOV_MODE(PlayMode)) Ambient->Timer1Timer(*SoundList, random);
 }
 
 void Game::PresentFrame() {
