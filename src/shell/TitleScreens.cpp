@@ -171,6 +171,13 @@ void TitleAnimation(Game& game) {
 }
 
 void MenuStart(Game& game) {
+    // A game started straight in a level (--level) never passed the title, which loads the picture.
+    if (!game.MenuBackground.Surface) {
+        const bool hadArchive = game.TitleArchive != nullptr;
+        if (!hadArchive) game.TitleArchive = game.OpenArchive(kTitleArchiveName);
+        LoadTitlePicture(game, game.MenuBackground, "nt1.pcx");
+        if (!hadArchive) game.TitleArchive.reset();
+    }
     if (game.MediaPlayer1 && game.MediaPlayer1->MusicEnabled) game.MediaPlayer1->OpenAndPlay("music\\kest1.mid");
     game.ClearInputQueues();
     game.GameMode = KOV_MODE(MainMenu);

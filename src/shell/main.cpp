@@ -6,6 +6,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Game.h"
 #include "shell/MainLoop.h"
+#include "shell/RunChecks.h"
 #include "shell/SetupDialog.h"
 #include "shell/Startup.h"
 #include "shell/StateDump.h"
@@ -57,6 +58,15 @@ int main(int argc, char** argv) {
                      "or point --data DIR or KOVRANT_DATA at a built data folder.\n",
                      names.c_str(), dataDir.c_str());
         return 1;
+    }
+    // What the run must write, and where it must start, are checked before anything opens.
+    if (const std::string problem = kov::CheckOutputPaths(options); !problem.empty()) {
+        std::fprintf(stderr, "kovrant: %s\n", problem.c_str());
+        return 1;
+    }
+    if (const std::string problem = kov::CheckStartLevel(dataDir, options.level); !problem.empty()) {
+        std::fprintf(stderr, "kovrant: %s\n", problem.c_str());
+        return 2;
     }
 
     kov::platform::BackendOptions backend;

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "render/Blit.h"
 #include "render/Sprites.h"
+#include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
 #include "shell/Game.h"
 #include "world/MapObjects.h"
@@ -146,6 +147,10 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
                          tobj* newTraveller, uint8_t newEffect, int32_t newShiftY) {
     levelChanging = true;
     if (name.empty()) return false;
+    if (std::span<const uint8_t> header; !game_.DataArchive || !game_.DataArchive->Entry(name + ".lvl", header)) {
+        problem = "level " + name + " is missing: " + kDataArchiveName + " has no " + name + ".lvl";
+        return false;
+    }
 
     // 1. The header script; what it creates waits on the pending list.
     scriptFlag = newScriptFlag;
@@ -153,6 +158,8 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
     RunScript(name + ".lvl");
     scriptFlag = 0;
     if (levelInfo.map.empty()) return false;
+    // Ambient sounds play in the levels whose header asks for them.
+    if (game_.Ambient) game_.Ambient->AmbientSoundsOn = game_.RandomSound;
 
     // 2. The old level's own objects go now; the rest go when the new level is installed.
     objects.RemoveLevelBound();
@@ -162,7 +169,7 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
     const std::string mapName = levelInfo.map + ".map";
     std::span<const uint8_t> bytes;
     if (!game_.DataArchive || !game_.DataArchive->Entry(mapName, bytes)) {
-        Logf("%s: level %s has no map %s", kDataArchiveName, name.c_str(), mapName.c_str());
+        problem = "level " + name + " has no map: " + kDataArchiveName + " has no " + mapName;
         bytes = {};
     }
     std::vector<Decoration> decorations;
@@ -215,7 +222,7 @@ void tworld::Update() {
         const std::string tileFile = current->info.tileset + ".Tiles";
         const std::string path = files::Resolve(game_.dataDir, tileFile);
         if (path.empty())
-            Logf("%s: tile set not found in the data folder %s", tileFile.c_str(), game_.dataDir.c_str());
+            problem = "tile set " + tileFile + " is missing from the data folder " + game_.dataDir;
         else
             game_.Tiles.Load(path);
         currentTileSet = current->info.tileset;

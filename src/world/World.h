@@ -103,6 +103,9 @@ public:
     // Counts the level changes built so far; callers that touch level objects compare it to notice that
     // a change freed them.
     uint32_t levelChanges = 0;
+    // Why a level could not be built or installed (its header, map or tile set is missing); the shell
+    // tells the player and clears it.
+    std::string problem;
     // Set by a level change, cleared by the frame loop whenever it draws a frame.
     bool levelChanging = false;
 

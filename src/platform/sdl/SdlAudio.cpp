@@ -167,14 +167,20 @@ public:
     explicit SdlMusic(const BackendOptions& options) : device_(MixerDevice::Acquire()) {
         if (!device_->Open()) return;
         const std::string font = FindSoundFont(options);
-        if (font.empty())
-            Log("Music: no General MIDI soundfont found (install timgm6mb-soundfont or set "
-                "KOVRANT_SOUNDFONT)");
-        else
-            Mix_SetSoundFonts(font.c_str());
+        if (font.empty()) {
+            // The music is MIDI: without a soundfont nothing could play it, so music starts switched off.
+            Log("Music off: no General MIDI soundfont found (install timgm6mb-soundfont, or give "
+                "--soundfont FILE or KOVRANT_SOUNDFONT)");
+            return;
+        }
+        if (!Mix_SetSoundFonts(font.c_str())) {
+            Logf("Music off: the soundfont %s cannot be used (%s)", font.c_str(), Mix_GetError());
+            return;
+        }
+        soundFont_ = true;
     }
     ~SdlMusic() override { Close(); }
-    bool Available() const override { return device_->Open(); }
+    bool Available() const override { return soundFont_ && device_->Open(); }
 
     bool Open(const std::string& path) override {
         if (!Available()) return false;
@@ -213,6 +219,7 @@ public:
 
 private:
     std::shared_ptr<MixerDevice> device_;
+    bool soundFont_ = false;
     Mix_Music* music_ = nullptr;
     bool started_ = false;
     std::string file_;
