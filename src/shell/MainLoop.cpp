@@ -176,12 +176,13 @@ void FinishWorld(Game& game) {
 void PlayMode(Game& game) {
     platform::Clock& clock = *game.platform.clock;
     // Logic: one step per 25 ms of the clock. The step clock advances by exactly 25 ms a step, so
-    // the game keeps 40 steps a second whatever the drawing costs; after a stall (a level change, a
-    // slow frame, the window in the background) it catches up a few steps and lets the rest go.
+    // the game keeps 40 steps a second whatever the drawing costs; a slow frame is caught up by a few
+    // steps at once. A longer pause (entering play, a film, the menu, the window in the background)
+    // is not made up: play goes on with one step.
     uint32_t now = clock.TickCount();
     const int32_t behind = int32_t(now - game.LastAnimTick);
     if (behind < 0 || behind > int32_t(kMaxCatchUpSteps * kLogicStepMs))
-        game.LastAnimTick = now - (behind < 0 ? 0 : kMaxCatchUpSteps * kLogicStepMs);
+        game.LastAnimTick = now - (behind < 0 ? 0 : kLogicStepMs);
     for (uint32_t steps = 0; steps < kMaxCatchUpSteps && now - game.LastAnimTick >= kLogicStepMs; ++steps) {
         game.LastAnimTick += kLogicStepMs;
         AnimationStep(game);

@@ -328,12 +328,12 @@ TEST_F(HeroWorld, WalkingOntoALedgeLeapsDownOverIt) {
 }
 
 TEST_F(HeroWorld, LiftingABushAndThrowingIt) {
-    // Face up at the bush (cell 3, 2), lift it, throw it.
-    Start(112, 104, "40 down UP\n80 up UP\n300 press SPACE\n2000 press SPACE\n");
+    // Face up at the bush (cell 3, 2) with a tap two logic steps long, lift it, throw it.
+    Start(112, 104, "40 down UP\n90 up UP\n300 press SPACE\n2000 press SPACE\n");
     RunUntil(1900);
     EXPECT_EQ(Level().GetTile(3, 2), Grass) << "the bush tile became its first use tile";
     EXPECT_TRUE(Hero()->holding);
-    EXPECT_FALSE(Hero()->heldSprite.Empty());
+    ASSERT_FALSE(Hero()->heldSprite.Empty());
     EXPECT_EQ(Hero()->heldSprite.Surface->At(5, 5), test::TileColour(BushImage));
 
     ASSERT_GT(RunUntil(3000, [&] { return HasObject("tThrowItem"); }), 0u);

@@ -90,3 +90,45 @@ TEST(MenuFromALevelStart, EscapeShowsTheMenuPicture) {
 
 } // namespace
 } // namespace kov
+
+namespace kov {
+namespace {
+
+TEST(LevelStartOutsideTheMap, EndsTheRunWithStatusTwo) {
+    auto start = [](int32_t x, int32_t y) {
+        Options options;
+        options.level = "town";
+        options.atX = x;
+        options.atY = y;
+        options.music = options.sound = false;
+        auto harness = std::make_unique<test::GameHarness>("", options);
+        harness->RunFor(500);
+        return harness;
+    };
+    int32_t width = 0, height = 0;
+    {
+        auto inside = start(300, 300);
+        ASSERT_EQ(inside->Mode(), "PlayMode");
+        ASSERT_NE(inside->game().World->current, nullptr);
+        width = inside->game().World->current->pixelWidth;
+        height = inside->game().World->current->pixelHeight;
+    }
+    ASSERT_GT(width, 0);
+    struct Case {
+        int32_t x, y;
+        bool refused;
+    };
+    for (const Case c : {Case{width, 300, true}, Case{300, height, true}, Case{-1, 300, true}, Case{300, -1, true},
+                         Case{width - 1, height - 1, false}, Case{0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        auto harness = start(c.x, c.y);
+        EXPECT_EQ(harness->game().QuitRequested, c.refused);
+        EXPECT_EQ(harness->game().ExitCode, c.refused ? 2 : 0);
+        if (!c.refused) {
+            EXPECT_EQ(harness->Mode(), "PlayMode");
+        }
+    }
+}
+
+} // namespace
+} // namespace kov

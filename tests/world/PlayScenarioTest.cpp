@@ -72,13 +72,13 @@ TEST_F(PlayScenario, LevelOptionStartsThereAndEscapeGoesToTheMenuAndBack) {
     Options options;
     options.level = "town";
     options.atX = 900;
-    options.atY = 2000;
+    options.atY = 940;
     Start("600 press ESC\n900 press ESC\n", options);
     EXPECT_EQ(Mode(), "StartNewGame");
     RunUntil(500);
     EXPECT_EQ(Mode(), "PlayMode");
     ASSERT_NE(game().World->current, nullptr);
-    // (900, 2000) is off the bottom of the 1280 x 960 level: the camera stays on it.
+    // (900, 940) is near the bottom of the 1280 x 960 level: the camera stops at the level's edge.
     EXPECT_EQ(game().CameraX, 900 - 320);
     EXPECT_EQ(game().CameraY, 960 - 480);
     EXPECT_EQ(game().ViewX, game().CameraX);

@@ -133,6 +133,7 @@ bool SdlDisplay::Init(int width, int height, bool fullScreen, const std::string&
     if (!texture_ || width != width_ || height != height_) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+        textureScale_ = 1;
         if (!texture_) {
             Logf("cannot create a %dx%d frame texture: %s", width, height, SDL_GetError());
             return false;
@@ -163,7 +164,10 @@ void SdlDisplay::UpdateScaling() {
     // fractional scale (integer scaling would crop it).
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
-    SDL_RenderSetIntegerScale(renderer_, outW >= width_ && outH >= height_ ? SDL_TRUE : SDL_FALSE);
+    const bool whole = outW >= width_ && outH >= height_;
+    SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+    const int scale = whole ? std::min(outW / width_, outH / height_) : 0;
+    needsClear_ = !whole || width_ * scale != outW || height_ * scale != outH;
 }
 
 void SdlDisplay::ChooseTextureFormat(const SDL_RendererInfo& info) {
@@ -214,24 +218,54 @@ void SdlDisplay::ShowPointer(bool show) {
     pointerShown_ = shown;
 }
 
-template <typename Pixel>
-void SdlDisplay::CopyRows(const Surface& frame, int w, int h, Pixel* pixels, int pitch) const {
+void SdlDisplay::CopyRows(const Surface& frame, int w, int h, uint16_t* pixels, int pitch) const {
     for (int y = 0; y < height_; ++y) {
-        auto* row = reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
-        int x = 0;
+        auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch));
+        const int copied = y < h ? w : 0;
+        if (copied) std::copy_n(frame.Row(y), w, row);
+        std::fill(row + copied, row + width_, uint16_t(0));
+    }
+}
+
+void SdlDisplay::ScaleRows(const Surface& frame, int w, int h, uint32_t* pixels, int pitch) const {
+    const int s = textureScale_;
+    const size_t rowBytes = size_t(width_) * size_t(s) * sizeof(uint32_t);
+    for (int y = 0; y < height_; ++y) {
+        auto* first = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y * s) * size_t(pitch));
+        uint32_t* out = first;
         if (y < h) {
             const uint16_t* source = frame.Row(y);
-            if constexpr (sizeof(Pixel) == 2) {
-                std::copy_n(source, w, row);
+            const uint32_t* table = toWindowFormat_.data();
+            if (s == 2) {
+                // The usual window: two pixels per pixel, written as one 64-bit word.
+                for (int x = 0; x < w; ++x) {
+                    const uint64_t pair = table[source[x]] * 0x1'0000'0001ull;
+                    std::memcpy(out + 2 * x, &pair, sizeof pair);
+                }
+                out += 2 * w;
             } else {
-                for (; x < w; ++x) row[x] = toWindowFormat_[source[x]];
+                for (int x = 0; x < w; ++x) out = std::fill_n(out, s, table[source[x]]);
             }
-            x = w;
         }
-        Pixel black = 0;
-        if constexpr (sizeof(Pixel) == 4) black = toWindowFormat_[0];
-        std::fill(row + x, row + width_, black);
+        std::fill(out, first + size_t(width_) * size_t(s), toWindowFormat_[0]);
+        for (int copy = 1; copy < s; ++copy)
+            std::memcpy(reinterpret_cast<uint8_t*>(first) + size_t(copy) * size_t(pitch), first, rowBytes);
     }
+}
+
+// The software renderer: the frame is scaled here, once, to the whole-number size the window shows,
+// so that the renderer only copies it.
+bool SdlDisplay::FitScaledTexture() {
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return texture_ != nullptr;
+    const int scale = std::max(1, std::min(outW / width_, outH / height_));
+    if (texture_ && scale == textureScale_) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width_ * scale, height_ * scale);
+    textureScale_ = scale;
+    if (!texture_) Logf("cannot create a %dx%d frame texture: %s", width_ * scale, height_ * scale, SDL_GetError());
+    return texture_ != nullptr;
 }
 
 void SdlDisplay::Present(const Surface& frame) {
@@ -246,6 +280,7 @@ void SdlDisplay::Present(const Surface& frame) {
     lastFrame_.pixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         std::copy_n(frame.Row(y), w, lastFrame_.pixels.data() + size_t(y) * size_t(w));
+    if (!toWindowFormat_.empty() && !FitScaledTexture()) return;
     if (!texture_) return;
 
     void* pixels = nullptr;
@@ -254,11 +289,14 @@ void SdlDisplay::Present(const Surface& frame) {
         if (toWindowFormat_.empty())
             CopyRows(frame, w, h, static_cast<uint16_t*>(pixels), pitch);
         else
-            CopyRows(frame, w, h, static_cast<uint32_t*>(pixels), pitch);
+            ScaleRows(frame, w, h, static_cast<uint32_t*>(pixels), pitch);
         SDL_UnlockTexture(texture_);
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Only a letterboxed picture leaves parts of the window to clear.
+    if (needsClear_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     PaceBeforePresent();
     SDL_RenderPresent(renderer_);

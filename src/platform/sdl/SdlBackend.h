@@ -89,7 +89,9 @@ private:
     using PaceClock = std::chrono::steady_clock;
     void PaceBeforePresent();
     void ChooseTextureFormat(const SDL_RendererInfo& info);
-    template <typename Pixel> void CopyRows(const Surface& frame, int w, int h, Pixel* pixels, int pitch) const;
+    void CopyRows(const Surface& frame, int w, int h, uint16_t* pixels, int pitch) const;
+    void ScaleRows(const Surface& frame, int w, int h, uint32_t* pixels, int pitch) const;
+    bool FitScaledTexture();
     bool vsync_ = false;
     PaceClock::duration refresh_ = std::chrono::microseconds(16667);
     PaceClock::time_point nextFrame_{};
@@ -97,6 +99,8 @@ private:
     // frame is converted to that format first; other renderers take RGB565 as it is.
     uint32_t textureFormat_ = SDL_PIXELFORMAT_RGB565;
     std::vector<uint32_t> toWindowFormat_; // RGB565 -> the window's 32-bit format, when that is used
+    int textureScale_ = 1;                 // the texture's size in frames (software renderer)
+    bool needsClear_ = true;               // the picture does not cover the whole window
     bool pointerWanted_ = true; // the start-up dialog is used with the mouse
     int pointerShown_ = -1;     // as last set: 1 shown, 0 hidden, -1 not yet
 };
