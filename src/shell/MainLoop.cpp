@@ -92,7 +92,8 @@ int RunMainLoop(Game& game) {
 namespace kov {
 namespace {
 
-constexpr uint32_t kMaxCatchUpSteps = 4;
+constexpr uint32_t kMaxCatchUpSteps = 4; // logic steps in one call at most
+constexpr int32_t kStallMs = 250;        // a longer wait is a stall, not a slow frame
 
 void AnimationStep(Game& game) {
     if (!game.World) return;
@@ -176,13 +177,12 @@ void FinishWorld(Game& game) {
 void PlayMode(Game& game) {
     platform::Clock& clock = *game.platform.clock;
     // Logic: one step per 25 ms of the clock. The step clock advances by exactly 25 ms a step, so
-    // the game keeps 40 steps a second whatever the drawing costs; a slow frame is caught up by a few
-    // steps at once. A longer pause (entering play, a film, the menu, the window in the background)
-    // is not made up: play goes on with one step.
+    // the game keeps 40 steps a second whatever the drawing costs; slow frames are caught up a few
+    // steps at a time. A stall (entering play, a film, the menu, the window in the background) is
+    // not made up: play goes on with one step.
     uint32_t now = clock.TickCount();
     const int32_t behind = int32_t(now - game.LastAnimTick);
-    if (behind < 0 || behind > int32_t(kMaxCatchUpSteps * kLogicStepMs))
-        game.LastAnimTick = now - (behind < 0 ? 0 : kLogicStepMs);
+    if (behind < 0 || behind > kStallMs) game.LastAnimTick = now - (behind < 0 ? 0 : kLogicStepMs);
     for (uint32_t steps = 0; steps < kMaxCatchUpSteps && now - game.LastAnimTick >= kLogicStepMs; ++steps) {
         game.LastAnimTick += kLogicStepMs;
         AnimationStep(game);

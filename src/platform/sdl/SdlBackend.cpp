@@ -141,6 +141,7 @@ bool SdlDisplay::Init(int width, int height, bool fullScreen, const std::string&
     }
     width_ = width;
     height_ = height;
+    repaint_ = true;
     SDL_RenderSetLogicalSize(renderer_, width, height);
     if (fullScreen != fullScreen_) SetFullScreen(fullScreen);
     ShowPointer(pointerWanted_);
@@ -275,11 +276,22 @@ void SdlDisplay::Present(const Surface& frame) {
     if (w <= 0 || h <= 0 || frame.pitch < frame.width ||
         frame.pixels.size() < size_t(frame.pitch) * size_t(h - 1) + size_t(w))
         return;
+    // A picture the window already shows is not sent again (a still menu, a hero standing still):
+    // the software renderer would spend most of the frame's time on it.
+    bool same = !repaint_ && lastFrame_.width == w && lastFrame_.height == h &&
+                lastFrame_.pixels.size() == size_t(w) * size_t(h);
+    for (int y = 0; same && y < h; ++y)
+        same = std::equal(frame.Row(y), frame.Row(y) + w, lastFrame_.pixels.data() + size_t(y) * size_t(w));
+    if (same) {
+        PaceBeforePresent();
+        return;
+    }
     lastFrame_.width = lastFrame_.pitch = w;
     lastFrame_.height = h;
     lastFrame_.pixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         std::copy_n(frame.Row(y), w, lastFrame_.pixels.data() + size_t(y) * size_t(w));
+    repaint_ = false;
     if (!toWindowFormat_.empty() && !FitScaledTexture()) return;
     if (!texture_) return;
 
@@ -322,6 +334,7 @@ void SdlDisplay::SetFullScreen(bool fullScreen) {
     }
     fullScreen_ = fullScreen;
     if (!fullScreen) SDL_SetWindowSize(window_, width_ * scale_, height_ * scale_);
+    repaint_ = true;
     ShowPointer(pointerWanted_);
     UpdateScaling();
 }
@@ -403,6 +416,12 @@ void SdlEvents::Handle(const SDL_Event& event, InputSink& sink) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             display_.UpdateScaling();
+            display_.Repaint();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            display_.Repaint();
             break;
         default:
             break;

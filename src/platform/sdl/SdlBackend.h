@@ -70,6 +70,8 @@ public:
     // Window events, from the pump.
     void SetFocus(bool focus) { focus_ = focus; }
     void UpdateScaling();
+    // The window lost its picture (exposed, resized): the next frame is sent even if it is unchanged.
+    void Repaint() { repaint_ = true; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -101,6 +103,7 @@ private:
     std::vector<uint32_t> toWindowFormat_; // RGB565 -> the window's 32-bit format, when that is used
     int textureScale_ = 1;                 // the texture's size in frames (software renderer)
     bool needsClear_ = true;               // the picture does not cover the whole window
+    bool repaint_ = true;                  // send the next frame even if it is unchanged
     bool pointerWanted_ = true; // the start-up dialog is used with the mouse
     int pointerShown_ = -1;     // as last set: 1 shown, 0 hidden, -1 not yet
 };
