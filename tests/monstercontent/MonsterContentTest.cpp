@@ -200,6 +200,99 @@ TEST_F(QuestMonsters, FramesDifferByFacingAndByStepAndLeaveTheCornersClear) {
     EXPECT_EQ(first.pixels[0], 0); // transparent around the creature
 }
 
+// Brightness of a 5-6-5 word, 0..255.
+double Luma(uint16_t word) {
+    const double r = double((word >> 11) & 31) * 255 / 31, g = double((word >> 5) & 63) * 255 / 63,
+                 b = double(word & 31) * 255 / 31;
+    return 0.299 * r + 0.587 * g + 0.114 * b;
+}
+
+// What a frame shows: how much of it is covered, its colours, and how its rim and its lit and shaded
+// edges compare.
+struct FrameLook {
+    int covered = 0;
+    std::set<uint16_t> colours;
+    double rimMax = 0;   // the brightest pixel of the outer rim (opaque, next to a transparent one)
+    double innerMean = 0; // mean brightness inside the rim
+    double litMean = 0;   // inner pixels just below or right of the rim: facing the light (top left)
+    double shadeMean = 0; // inner pixels just above or left of the rim: facing away
+};
+
+FrameLook Inspect(const Surface& s) {
+    FrameLook look;
+    auto opaque = [&](int x, int y) { return x >= 0 && y >= 0 && x < s.width && y < s.height && s.At(x, y) != 0; };
+    auto rim = [&](int x, int y) {
+        return opaque(x, y) && (!opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1));
+    };
+    double inner = 0, lit = 0, shade = 0;
+    int innerCount = 0, litCount = 0, shadeCount = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            if (!opaque(x, y)) continue;
+            ++look.covered;
+            look.colours.insert(s.At(x, y));
+            const double l = Luma(s.At(x, y));
+            if (rim(x, y)) {
+                look.rimMax = std::max(look.rimMax, l);
+                continue;
+            }
+            inner += l, ++innerCount;
+            if (rim(x - 1, y) || rim(x, y - 1)) lit += l, ++litCount;
+            if (rim(x + 1, y) || rim(x, y + 1)) shade += l, ++shadeCount;
+        }
+    look.innerMean = innerCount ? inner / innerCount : 0;
+    look.litMean = litCount ? lit / litCount : 0;
+    look.shadeMean = shadeCount ? shade / shadeCount : 0;
+    return look;
+}
+
+bool SamePixels(const Surface& a, const Surface& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+TEST_F(QuestMonsters, FightersAreShadedOutlinedFiguresWithARealWalkCycle) {
+    for (const char* name : {"slime", "wolf", "imp", "bat", "guard", "ogre"}) {
+        const MonsterDescription d = Read(std::string(name) + ".monster");
+        for (const auto& block : d.blocks) {
+            if (block.sheet.empty()) continue;
+            std::vector<TSprite> frames(32);
+            const int count = LoadVsp(*graphics_, frames.data(), 30, true, block.sheet + ".vsp");
+            ASSERT_GE(count, 4) << block.sheet;
+            const bool dying = block.sheet == d.blocks[BlockDie].sheet;
+            const bool flashing = block.sheet == d.blocks[BlockHit].sheet; // washed towards white or red
+            for (int i = 0; i < count; ++i) {
+                ASSERT_TRUE(frames[size_t(i)].Surface) << block.sheet << " " << i;
+                const FrameLook look = Inspect(*frames[size_t(i)].Surface);
+                const int area = d.width * d.height;
+                // A dying monster sinks flat, but even its last frame shows something.
+                EXPECT_GE(look.covered, dying ? area / 40 : area / 6) << block.sheet << " frame " << i;
+                EXPECT_LT(look.covered, area * 9 / 10) << block.sheet << " frame " << i;
+                if (dying) continue;
+                EXPECT_GE(look.colours.size(), 8u) << block.sheet << " frame " << i;
+                // A dark outline all round, darker than the body it encloses.
+                EXPECT_LT(look.rimMax, look.innerMean) << block.sheet << " frame " << i;
+                // Light from the top left: the edges facing it are brighter than the ones facing away.
+                if (!flashing) {
+                    EXPECT_GT(look.litMean, look.shadeMean) << block.sheet << " frame " << i;
+                }
+            }
+        }
+        // Walking: within each facing every frame differs from the one before it (and the last from the
+        // first), so the cycle moves; the outline stays truly dark while walking.
+        std::vector<TSprite> walk(32);
+        const int count = LoadVsp(*graphics_, walk.data(), 30, true, d.blocks[BlockWander].sheet + ".vsp");
+        const int perFacing = count / 4;
+        ASSERT_GE(perFacing, 2) << name;
+        for (int facing = 0; facing < 4; ++facing)
+            for (int i = 0; i < perFacing; ++i) {
+                const int a = facing * perFacing + i, b = facing * perFacing + (i + 1) % perFacing;
+                EXPECT_FALSE(SamePixels(*walk[size_t(a)].Surface, *walk[size_t(b)].Surface))
+                    << name << " facing " << facing << " frames " << i << " and " << (i + 1) % perFacing;
+                EXPECT_LT(Inspect(*walk[size_t(a)].Surface).rimMax, 80) << name << " walk frame " << a;
+            }
+    }
+}
+
 TEST_F(QuestMonsters, LevelsCreateOnlyMonstersOfTheirListAndDifficultyRises) {
     const auto lists = Lists();
     const fs::path levels = fs::path(KOVRANT_CONTENT_DIR) / "levels";
