@@ -796,7 +796,8 @@ FramePlan Plan(const MonsterLook& look, Pose pose, int facing, int index, int co
     switch (pose) {
     case Pose::Walk:
     case Pose::Pattern:
-        Walk(m, phase);
+        // Frame 0 (also the picture of a monster that talks) has both feet on the ground.
+        Walk(m, phase + 0.25f);
         break;
     case Pose::Flee:
         Walk(m, phase, 1.2f);
