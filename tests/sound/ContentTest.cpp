@@ -198,5 +198,39 @@ TEST(Content, FilmsPlayAndLoopInTheGamesPlayer) {
     EXPECT_EQ(names, (std::set<std::string>{"intro.flc", "portal.flc", "ostmaril.flc"}));
 }
 
+TEST(Content, ThePaintedFilmsAreShadedPicturesThatMoveInEveryFrame) {
+    for (const auto& [name, bytes] : pipeline::PaintFilms()) {
+        if (name != "portal.flc" && name != "ostmaril.flc") continue;
+        SCOPED_TRACE(name);
+        auto flc = tflc8to16::FromBytes(bytes, name, false);
+        ASSERT_TRUE(flc);
+        std::vector<uint16_t> previous;
+        for (int f = 0; f < flc->FrameCount(); ++f) {
+            flc->DecodeNext();
+            const auto& pixels = flc->Frame().Surface->pixels;
+            if (f > 0) EXPECT_NE(pixels, previous) << "frame " << f << " moves";
+            previous = pixels;
+            // The portal's last eight frames swell into white light: fewer colours there by design.
+            if (name == "portal.flc" && f >= flc->FrameCount() - 8) continue;
+            // Painted light and texture, not a few flat colours: many colours, and neighbouring pixels that
+            // differ only a little (gradients) far more often than they jump.
+            const std::set<uint16_t> colours(pixels.begin(), pixels.end());
+            EXPECT_GE(colours.size(), 48u) << "frame " << f;
+            int small = 0, same = 0;
+            for (size_t i = 1; i < pixels.size(); ++i) {
+                if (pixels[i] == pixels[i - 1]) {
+                    ++same;
+                    continue;
+                }
+                const int a = pixels[i], b = pixels[i - 1];
+                const int dr = std::abs((a >> 11) - (b >> 11)), dg = std::abs(((a >> 5) & 63) - ((b >> 5) & 63)),
+                          db = std::abs((a & 31) - (b & 31));
+                if (dr <= 3 && dg <= 6 && db <= 3) ++small;
+            }
+            EXPECT_GT(small, int(pixels.size()) / 10) << "frame " << f << ": shading and texture";
+        }
+    }
+}
+
 } // namespace
 } // namespace kov

@@ -796,8 +796,9 @@ FramePlan Plan(const MonsterLook& look, Pose pose, int facing, int index, int co
     switch (pose) {
     case Pose::Walk:
     case Pose::Pattern:
-        // Frame 0 (also the picture of a monster that talks) has both feet on the ground.
-        Walk(m, phase + 0.25f);
+        // Frame 0 (also the picture of a monster that talks) has both feet on the ground; a flyer's frames
+        // keep the wings' strokes down and up.
+        Walk(m, look.plan == BodyPlan::Flyer ? phase : phase + 0.25f);
         break;
     case Pose::Flee:
         Walk(m, phase, 1.2f);
