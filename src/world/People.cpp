@@ -13,6 +13,9 @@ namespace kov {
 namespace {
 
 constexpr int32_t kSpaceKey = 32;
+// A person's set of more than one frame is an idle loop (breathing, looking round): a frame lasts this many
+// ticks, and each person starts the loop at a point of its own, so a crowd does not breathe in step.
+constexpr int32_t kIdleTicks = 10;
 constexpr int kActionButton = 2;
 
 // Loads frames 0..15 of a set through the game's cache; answers how many of them are usable.
@@ -52,6 +55,7 @@ tPerson::~tPerson() {
 }
 
 void tPerson::calc(Game& game) {
+    ++animCounter1;
     ++talkTimer;
     if (talkTimer <= 1 || !game.World) return;
     if (!ActionPressed(game)) return;
@@ -80,7 +84,12 @@ void tPerson::draw(Game& game) {
     const int32_t screenX = x - game.ViewX;
     const int32_t screenY = y - game.ViewY;
     if (!OnScreen(game, screenX, screenY, width, height)) return;
-    DrawSprite(game.BackSprite, screenX, screenY, frames[0], true, BlitSourceKey);
+    int32_t shown = 0;
+    if (frameCount > 1) {
+        const int32_t start = (x / 8 + y / 16) & 0xFFFF; // where in the loop this person begins
+        shown = ((animCounter1 & 0x3FFFFFFF) / kIdleTicks + start) % frameCount;
+    }
+    DrawSprite(game.BackSprite, screenX, screenY, frames[size_t(shown)], true, BlitSourceKey);
 }
 
 tGeneralItem::tGeneralItem(Game& game, uint16_t id_, int32_t x_, int32_t y_, int32_t kind_, int32_t value_,

@@ -9,6 +9,7 @@ namespace kov::test {
 namespace {
 
 constexpr uint16_t Red = 0xF800, Green = 0x07E0, Blue = 0x001F, Grey = 0x7BEF;
+constexpr int kIdleTicks = 10; // a person's idle frame lasts this many ticks
 
 // Stands in for the hero: what people look for is id 1 and its size.
 struct StandIn : tobj {
@@ -27,6 +28,8 @@ protected:
         game().SpriteCache = std::make_unique<titemlist>(tStuff::FromMemory(
             writers::WriteStuff({
                 {"man.vsp", writers::WriteVsp({writers::Image16(20, 30, Grey)})},
+                {"idler.vsp", writers::WriteVsp({writers::Image16(20, 30, Red), writers::Image16(20, 30, Green),
+                                                 writers::Image16(20, 30, Blue)})},
                 {"$01.vsp", writers::WriteVsp({writers::Image16(16, 16, Red)})},
                 {"$03.vsp", writers::WriteVsp({writers::Image16(16, 16, Red), writers::Image16(16, 16, Green),
                                                writers::Image16(16, 16, Blue)})},
@@ -179,6 +182,30 @@ TEST_F(PeopleTest, PersonDrawsItsFirstFrameCentred) {
     EXPECT_EQ(Pixel(89, 35), 0);
     EXPECT_EQ(Pixel(110, 64), 0);
     EXPECT_EQ(Pixel(100, 65), 0);
+}
+
+TEST_F(PeopleTest, APersonWithSeveralFramesIdlesThroughThemAndAOneFrameSetStaysStill) {
+    game().ViewX = 100;
+    game().ViewY = 150;
+    // At (200, 200) the loop starts at frame (200 / 8 + 200 / 16) % 3 = 37 % 3 = 1.
+    auto* idler = static_cast<tPerson*>(objects().AddTail(
+        std::make_unique<tPerson>(game(), IdPerson, 200, 200, "", "idler", "villager", 1)));
+    tPerson* still = AddPerson();
+    still->x = 300; // its picture is left of the idler's, away from it
+    still->y = 200;
+    ASSERT_EQ(idler->frameCount, 3);
+    std::vector<uint16_t> shown, stillShown;
+    for (int step = 0; step < 8; ++step) {
+        for (int t = 0; t < kIdleTicks; ++t) Tick();
+        FillSprite(game().BackSprite, 0);
+        idler->draw(game());
+        still->draw(game());
+        shown.push_back(Pixel(100, 50));
+        stillShown.push_back(Pixel(200, 50));
+    }
+    // One frame per kIdleTicks ticks, round and round; still the same after many loops.
+    EXPECT_EQ(shown, (std::vector<uint16_t>{Blue, Red, Green, Blue, Red, Green, Blue, Red}));
+    EXPECT_EQ(stillShown, std::vector<uint16_t>(8, Grey));
 }
 
 TEST_F(PeopleTest, MoneyDropFramesCycleOnEveryDrawnFrame) {

@@ -1,7 +1,9 @@
-// The town's people: one front-facing picture each (the game draws only a person's first frame), painted
-// by code at 24 x 32 with a dark outline so they read on grass, cobbles and floors. Stored as NAME.vsp in
-// the graphics archive, where the level scripts' "person" objects find them.
+// The town's people: front-facing pictures painted by code at 24 x 32, shaded with light from the top left
+// and outlined in a dark colour so they read on grass, cobbles and floors. Each set is an idle loop the game
+// plays while they stand (a frame every few ticks): breathing, a glance to either side, a blink. Stored as
+// NAME.vsp in the graphics archive, where the level scripts' "person" objects find them.
 #include "pipeline/Pipeline.h"
+#include "pipeline/art/Preview.h"
 #include "writers/Images.h"
 #include "writers/VspWriter.h"
 
@@ -59,8 +61,10 @@ public:
         for (int y = 0; y < kH; ++y) {
             for (int x = 0; x < kW; ++x) {
                 const size_t i = size_t(y * kW + x);
+                const bool border = x == 0 || y == 0 || x == kW - 1 || y == kH - 1;
                 if (set_[i]) {
-                    image.At(x, y) = To565(pixels_[i]);
+                    // A shape that reaches the border ends in the outline there.
+                    image.At(x, y) = To565(border ? Colour{28, 20, 24} : Lit(x, y));
                     continue;
                 }
                 bool edge = false;
@@ -75,7 +79,33 @@ public:
         return image;
     }
 
+    // Breathing in: everything above the row moves up a pixel, the row itself stretches.
+    void Breathe(int row) {
+        for (int y = 0; y < row; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const size_t to = size_t(y * kW + x), from = size_t((y + 1) * kW + x);
+                pixels_[to] = pixels_[from];
+                set_[to] = set_[from];
+            }
+    }
+
 private:
+    bool Same(int x, int y, Colour c) const {
+        if (x < 0 || y < 0 || x >= kW || y >= kH || !set_[size_t(y * kW + x)]) return false;
+        const Colour o = pixels_[size_t(y * kW + x)];
+        return o.r == c.r && o.g == c.g && o.b == c.b;
+    }
+    // Each colour area is shaded at its edges: darker facing down and right, lighter facing up and left.
+    Colour Lit(int x, int y) const {
+        const Colour c = pixels_[size_t(y * kW + x)];
+        auto scale = [&](float k) {
+            auto f = [k](int v) { return int(std::lround(std::fmin(255.f, float(v) * k))); };
+            return Colour{f(c.r), f(c.g), f(c.b)};
+        };
+        if (!Same(x + 1, y, c) || !Same(x, y + 1, c)) return scale(0.78f);
+        if (!Same(x - 1, y, c) || !Same(x, y - 1, c)) return scale(1.14f);
+        return c;
+    }
     static uint16_t To565(Colour c) {
         const uint16_t v = uint16_t(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
         return v == 0 ? 0x0821 : v; // 0 is the transparent colour
@@ -89,7 +119,14 @@ Colour Shade(Colour c, float k) {
     return {f(c.r), f(c.g), f(c.b)};
 }
 
-writers::Image16 PaintPerson(const PersonLook& p) {
+// One frame of the idle loop.
+struct Idle {
+    bool breathe = false; // the chest rises
+    int glance = 0;       // the eyes look left (-1) or right (1)
+    bool blink = false;
+};
+
+writers::Image16 PaintPerson(const PersonLook& p, const Idle& idle) {
     Painter pt;
     const int t = p.top;
     const Colour eye{30, 24, 40};
@@ -125,8 +162,17 @@ writers::Image16 PaintPerson(const PersonLook& p) {
     // Head.
     const float hy = 8.5f + float(t);
     pt.Disc(12, hy, 5.2f, p.skin);
-    pt.Put(10, int(hy), eye);
-    pt.Put(13, int(hy), eye);
+    auto eyes = [&] {
+        const int g = idle.glance;
+        if (idle.blink) {
+            pt.Put(10, int(hy), Shade(p.skin, 0.6f));
+            pt.Put(13, int(hy), Shade(p.skin, 0.6f));
+        } else {
+            pt.Put(10 + g, int(hy), eye);
+            pt.Put(13 + g, int(hy), eye);
+        }
+    };
+    eyes();
     pt.Put(9, int(hy) + 2, Shade(p.skin, 0.92f)); // a little blush
     pt.Put(14, int(hy) + 2, Shade(p.skin, 0.92f));
     pt.Rect(11, int(hy) + 3, 12, int(hy) + 3, Shade(p.skin, 0.7f));
@@ -146,8 +192,7 @@ writers::Image16 PaintPerson(const PersonLook& p) {
         pt.Rect(6, top + 3, 17, top + 4, Shade(p.trim, 0.75f));
         pt.Rect(11, top - 2, 12, top, {200, 40, 40});
         pt.Rect(7, top + 5, 16, top + 6, p.skin);
-        pt.Put(10, int(hy), eye);
-        pt.Put(13, int(hy), eye);
+        eyes();
         break;
     case Hair::Hood:
         pt.Rect(6, top, 17, top + 1, p.hair);
@@ -177,7 +222,20 @@ writers::Image16 PaintPerson(const PersonLook& p) {
         pt.Put(20, 0, {240, 240, 250});
     }
     if (p.cane) pt.Rect(3, 20, 3, 31, {110, 76, 44});
+    if (idle.breathe) pt.Breathe(18 + t / 2);
     return pt.Finish();
+}
+
+// The idle loop, a frame every few ticks: standing, breathing in and out, a glance left, a blink, a
+// glance right.
+std::vector<writers::Image16> PaintIdleLoop(const PersonLook& p) {
+    const Idle stand, breathe{true, 0, false}, left{false, -1, false}, right{false, 1, false},
+        blink{false, 0, true};
+    std::vector<writers::Image16> frames;
+    for (const Idle& idle : {stand, stand, breathe, breathe, stand, left, left, stand, blink, breathe, breathe,
+                             right})
+        frames.push_back(PaintPerson(p, idle));
+    return frames;
 }
 
 const std::vector<PersonLook>& Looks() {
@@ -249,9 +307,17 @@ const std::vector<PersonLook>& Looks() {
 }
 
 void BuildPeople(BuildContext& context) {
-    for (const PersonLook& look : Looks())
-        context.AddEntry(kGraphicsArchive, std::string(look.name) + ".vsp",
-                         writers::WriteVsp({PaintPerson(look)}));
+    for (const PersonLook& look : Looks()) {
+        const auto frames = PaintIdleLoop(look);
+        context.AddEntry(kGraphicsArchive, std::string(look.name) + ".vsp", writers::WriteVsp(frames));
+        // With KOVRANT_ART_PREVIEW set: the loop side by side on grass.
+        writers::Image16 strip(int(frames.size()) * (kW + 2), kH, writers::Rgb565(58, 122, 74));
+        for (size_t f = 0; f < frames.size(); ++f)
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    if (frames[f].At(x, y)) strip.At(int(f) * (kW + 2) + x, y) = frames[f].At(x, y);
+        art::Preview("people-" + std::string(look.name), strip);
+    }
 }
 
 } // namespace
