@@ -2,20 +2,54 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace kov {
 namespace {
-std::function<void(const std::string&)>& Sink() {
-    static std::function<void(const std::string&)> sink;
-    return sink;
+
+// The sink and the line last written. A line that comes again and again (a script run in a loop, a
+// broken file read every frame) is written once; the count of its repeats follows when another line
+// comes, when the sink changes, or when the game ends.
+struct LogState {
+    std::recursive_mutex mutex;
+    std::function<void(const std::string&)> sink;
+    std::string last;
+    uint64_t repeats = 0;
+
+    ~LogState() { FlushRepeats(); }
+
+    void Emit(const std::string& line) {
+        if (sink)
+            sink(line);
+        else
+            std::fprintf(stderr, "kovrant: %s\n", line.c_str());
+    }
+
+    void FlushRepeats() {
+        if (repeats == 0) return;
+        const uint64_t count = repeats;
+        repeats = 0;
+        Emit("(the line above came " + std::to_string(count) + " more time" + (count == 1 ? "" : "s") + ")");
+    }
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
 }
+
 } // namespace
 
 void Log(const std::string& line) {
-    if (Sink())
-        Sink()(line);
-    else
-        std::fprintf(stderr, "kovrant: %s\n", line.c_str());
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (line == state.last && !line.empty()) {
+        ++state.repeats;
+        return;
+    }
+    state.FlushRepeats();
+    state.last = line;
+    state.Emit(line);
 }
 
 void Logf(const char* format, ...) {
@@ -27,6 +61,19 @@ void Logf(const char* format, ...) {
     Log(buffer);
 }
 
-void SetLogSink(std::function<void(const std::string&)> sink) { Sink() = std::move(sink); }
+void FlushLog() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.FlushRepeats();
+    state.last.clear();
+}
+
+void SetLogSink(std::function<void(const std::string&)> sink) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.FlushRepeats();
+    state.last.clear();
+    state.sink = std::move(sink);
+}
 
 } // namespace kov

@@ -9,6 +9,9 @@ namespace kov {
 void Log(const std::string& line);
 // Formats like printf.
 void Logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line equal to the one before is not written again; its count of repeats is written with the next
+// different line, by FlushLog, when the sink changes, or at exit.
+void FlushLog();
 
 // Tests capture the log to check that bad input was reported; pass an empty function to restore stderr.
 void SetLogSink(std::function<void(const std::string&)> sink);

@@ -1,6 +1,7 @@
 #include "world/Script.h"
 
 #include "platform/Log.h"
+#include "resources/IntUtils.h"
 #include "shell/Game.h"
 #include "world/MapObjects.h"
 
@@ -13,6 +14,20 @@ namespace {
 // A script that runs itself through ifhaveitem would never end; deeper nesting than this is refused.
 constexpr int kMaxScriptDepth = 16;
 int scriptDepth = 0;
+
+// A script may also call itself several times per run, which the depth limit alone lets grow
+// exponentially (three calls per level, sixteen levels deep). So one trigger - a level header, a touched
+// field, a script run by the game - may read this many lines in all, its nested scripts included; the
+// largest levels need a few thousand.
+constexpr int64_t kMaxScriptLines = 100000;
+int64_t scriptLinesLeft = 0;
+
+// Takes one line from the budget of the running trigger; false once it is used up.
+bool TakeScriptLine() {
+    if (scriptLinesLeft <= 0) return false;
+    --scriptLinesLeft;
+    return true;
+}
 
 std::string_view Trim(std::string_view s) {
     size_t begin = 0, end = s.size();
@@ -28,11 +43,16 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// A decimal number; one beyond the 64-bit range is no number. What it gives is held to the range the
+// game computes with (ClampFileNumber).
 bool ParseNumber(std::string_view s, int32_t& out) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
-    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return error == std::errc() && end == s.data() + s.size();
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size()) return false;
+    out = ClampFileNumber(value);
+    return true;
 }
 
 std::string Unquote(std::string_view s) {
@@ -93,7 +113,7 @@ public:
     void Run(std::string_view text) {
         int depth = 0;
         size_t start = 0;
-        while (start <= text.size()) {
+        while (start <= text.size() && TakeScriptLine()) {
             size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
             const std::string line = script::CleanLine(text.substr(start, end - start));
@@ -510,9 +530,16 @@ void RunLevelScriptText(Game& game, std::string_view text, const std::string& na
         Logf("%s: scripts nested %d deep; not run", name.c_str(), scriptDepth);
         return;
     }
+    const bool trigger = scriptDepth == 0;
+    if (trigger) scriptLinesLeft = kMaxScriptLines;
+    if (scriptLinesLeft <= 0) return;
+    --scriptLinesLeft; // starting a script costs a line, so empty scripts run in a loop end too
     ++scriptDepth;
     Interpreter(game, info, variables, objects).Run(text);
     --scriptDepth;
+    if (trigger && scriptLinesLeft <= 0)
+        Logf("%s: stopped after %lld script lines, its nested scripts included; the rest is not run",
+             name.c_str(), static_cast<long long>(kMaxScriptLines));
 }
 
 void RunLevelScript(Game& game, const std::string& fileName, TLevelInfo& info, tvarlist& variables,
