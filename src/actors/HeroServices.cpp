@@ -1,6 +1,8 @@
 #include "actors/HeroServices.h"
 
 #include "actors/Player.h"
+#include "actors/PlayerActions.h"
+#include "resources/IntUtils.h"
 #include "shell/Game.h"
 
 #include <algorithm>
@@ -10,11 +12,25 @@ namespace kov {
 HeroServices::HeroServices(std::unique_ptr<ScriptServices> next) : ForwardingServices(std::move(next)) {}
 
 void HeroServices::AddHealth(Game& game, int32_t n) {
-    if (tPlayer* hero = FindHero(game)) hero->Heal(n);
+    tPlayer* hero = FindHero(game);
+    if (!hero) return;
+    hero->Heal(n);
+    // Taking him to 0 or below is a blow like a monster's: he is hit and, at 0, dies when the hit ends.
+    // The hit starts at once: a change asked for between his steps would give way to his walk's own.
+    if (n < 0 && hero->stats.hitPoints <= 0) {
+        hero->stats.hitPoints = 0;
+        const bool struck = hero->action == hero->HitAction || hero->action == hero->DeathAction;
+        if (!hero->dead && hero->HitAction && !struck) {
+            hero->LastAction = hero->action;
+            hero->action = hero->HitAction;
+            hero->NewAction = nullptr;
+            hero->action->setup(game);
+        }
+    }
 }
 
 void HeroServices::AddExp(Game& game, int32_t n) {
-    if (tPlayer* hero = FindHero(game)) hero->stats.experience += n;
+    if (tPlayer* hero = FindHero(game)) hero->stats.experience = SaturatingAdd(hero->stats.experience, n);
 }
 
 void HeroServices::GiveCash(Game& game, int32_t n) {

@@ -278,7 +278,7 @@ void tPlayer::TakeDamage(int32_t amount) {
 }
 
 void tPlayer::Heal(int32_t n) {
-    stats.hitPoints = std::min(stats.hitPoints + n, stats.maxHitPoints);
+    stats.hitPoints = std::min(SaturatingAdd(stats.hitPoints, n), stats.maxHitPoints);
 }
 
 void tPlayer::ShowStatusMessage(const std::string& text) {

@@ -4,6 +4,7 @@
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"
+#include "resources/IntUtils.h"
 #include "resources/SoundList.h"
 #include "shell/Game.h"
 #include "world/World.h"
@@ -601,7 +602,7 @@ void tItemAction::Use(Game& game) {
         if (record && record->Quantity > 0) {
             // The tool's record is the inventory's, equipped or not: the ammunition goes there.
             if (tItemInformation* target = stats.PlayerResourceList.FindItemNumber(uint16_t(record->ValueD)))
-                target->Ammo += record->Ammo;
+                target->Ammo = SaturatingAdd(target->Ammo, record->Ammo);
             useOne();
         }
         break;

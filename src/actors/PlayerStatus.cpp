@@ -5,6 +5,7 @@
 #include "render/Blit.h"
 #include "render/Images.h"
 #include "render/TextDraw.h"
+#include "resources/IntUtils.h"
 #include "resources/RecordFile.h"
 #include "resources/Stuff.h"
 #include "shell/Game.h"
@@ -49,9 +50,9 @@ public:
 
     static int32_t ToInt(std::string_view s) {
         s = Trim(s);
-        int32_t v = 0;
+        int64_t v = 0;
         auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        return ec == std::errc() && ptr == s.data() + s.size() ? v : 0;
+        return ec == std::errc() && ptr == s.data() + s.size() ? ClampFileNumber(v) : 0;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "resources/IntUtils.h"
 #include "resources/RecordFile.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ public:
     void Long(int32_t& out) {
         if (!Expect(TagLong)) return;
         if (!ReadFileLong(in_, out)) broken_ = true;
+        out = ClampFileNumber(out);
     }
     bool Byte(uint8_t& out) {
         if (!Expect(TagByte)) return false;

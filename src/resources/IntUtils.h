@@ -32,6 +32,23 @@ inline void Clamp(int32_t& value, int32_t low, int32_t high) {
         value = high;
 }
 
+// Numbers that come from files (level scripts, item files, game.cfg, saved games) and from the command
+// line are held to +-kFileNumberLimit as they are read, so that the game's arithmetic on positions,
+// sizes and amounts - sums and differences of a few such numbers - never leaves 32 bits. Sums that can
+// grow without bound (hit points, experience, ammunition) saturate instead. See docs/numbers.md.
+inline constexpr int32_t kFileNumberLimit = (1 << 24) - 1;
+
+inline int32_t ClampFileNumber(int64_t value) {
+    return value < -kFileNumberLimit ? -kFileNumberLimit
+                                     : (value > kFileNumberLimit ? kFileNumberLimit : int32_t(value));
+}
+
+// a + b held to the 32-bit range.
+inline int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = int64_t(a) + b;
+    return sum < INT32_MIN ? INT32_MIN : (sum > INT32_MAX ? INT32_MAX : int32_t(sum));
+}
+
 // Edges are inclusive: rectangles that share only a border row or column overlap.
 struct IntRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "render/Sprites.h"
+#include "resources/IntUtils.h"
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
@@ -27,7 +28,7 @@ int32_t LeadingInteger(std::string_view line) {
         value = value * 10 + (line[i] - '0');
         if (value > INT32_MAX) value = INT32_MAX;
     }
-    return int32_t(negative ? -value : value);
+    return ClampFileNumber(negative ? -value : value);
 }
 
 void LoadFont(Game& game, Font& font, const std::string& name) {
@@ -137,8 +138,8 @@ bool InitGame(Game& game) {
     // --level: a new game straight away, in that level.
     if (!game.options.level.empty()) {
         game.StartLevel = game.options.level;
-        if (game.options.atX) game.StartX = *game.options.atX;
-        if (game.options.atY) game.StartY = *game.options.atY;
+        if (game.options.atX) game.StartX = ClampFileNumber(*game.options.atX);
+        if (game.options.atY) game.StartY = ClampFileNumber(*game.options.atY);
         game.GameMode = KOV_MODE(StartNewGame);
     }
     return true;
