@@ -146,17 +146,12 @@ tobj* tobjlist::FindById(uint16_t id) const {
 }
 
 void tobjlist::SortByY() {
-    // Insertion sort that rebuilds the list: each node, in its old order, goes before the first node of
-    // the new list whose y is greater or equal. Equal y therefore reverses the old order. Nodes are moved,
-    // never reallocated.
-    List old;
-    old.splice(old.begin(), objects_);
-    while (!old.empty()) {
-        const int32_t y = old.front()->y;
-        auto place = objects_.begin();
-        while (place != objects_.end() && (*place)->y < y) ++place;
-        objects_.splice(place, old, old.begin());
-    }
+    // Ascending y; objects with equal y come out in the reverse of their previous order (the order the
+    // game has always drawn them in, as an insertion sort before the first node of equal y gives).
+    // Reversing, then a stable merge sort, gives that order in O(n log n); both relink the nodes and
+    // allocate nothing.
+    objects_.reverse();
+    objects_.sort([](const std::unique_ptr<tobj>& a, const std::unique_ptr<tobj>& b) { return a->y < b->y; });
 }
 
 void tobjlist::CalcAll(Game& game) {
