@@ -121,8 +121,9 @@ public:
         std::string_view rest = line;
         std::string_view timeWord = NextWord(rest);
         int64_t ms = 0;
-        if (!ParseNumber(timeWord, 0, UINT32_MAX - ScriptReleaseDelayMs, ms))
-            return Fail("expected a time in milliseconds, found \"" + std::string(timeWord) + "\"");
+        if (!ParseNumber(timeWord, 0, ScriptMaxMs, ms))
+            return Fail("expected a time in milliseconds up to " + std::to_string(ScriptMaxMs) + ", found \"" +
+                        std::string(timeWord) + "\"");
         if (ms < lastMs_) return Fail("time " + std::to_string(ms) + " is earlier than the line before");
         lastMs_ = ms;
         time_ = uint32_t(ms);
@@ -130,6 +131,10 @@ public:
         std::string_view verb = NextWord(rest);
         if (EqualsNoCase(verb, "type")) return Type(rest);
         std::vector<std::string_view> args = Words(rest);
+        const bool releases = EqualsNoCase(verb, "press") || EqualsNoCase(verb, "click");
+        if (releases && ms > int64_t(ScriptMaxMs - ScriptReleaseDelayMs))
+            return Fail("time " + std::to_string(ms) + " is too late for \"" + std::string(verb) +
+                        "\": its release would fall after " + std::to_string(ScriptMaxMs));
         if (EqualsNoCase(verb, "down")) return Key(args, ScriptEvent::Kind::KeyDown, false);
         if (EqualsNoCase(verb, "keydown")) return Key(args, ScriptEvent::Kind::KeyDownRaw, false);
         if (EqualsNoCase(verb, "up")) return Key(args, ScriptEvent::Kind::KeyUp, false);

@@ -41,6 +41,9 @@ struct InputScript {
 
 // One logic step: a "press" or "click" releases this long after it went down.
 constexpr uint32_t ScriptReleaseDelayMs = 25;
+// The latest time a script may give. Every event a line makes, the release of a press or click
+// included, falls at or before it, so every event of a script can be written back as a line.
+constexpr uint32_t ScriptMaxMs = UINT32_MAX - ScriptReleaseDelayMs;
 
 // Parses script text. On a bad line answers false and sets error to "<fileName>:<line>: <reason>".
 bool ParseInputScript(std::string_view text, const std::string& fileName, InputScript& out,

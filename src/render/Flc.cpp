@@ -71,11 +71,31 @@ void tflc::DecodeOne() {
         if (header_.oframe2 >= kHeaderSize && header_.oframe2 - base < source_.Size())
             restart = header_.oframe2 - base;
         source_.Seek(restart);
+    } else if (frameNumber_ > 0 && frameNumber_ == FrameCount() && !FrameDataLeft()) {
+        // Every frame shown and no ring frame after them: start again from frame 1 on a fresh picture,
+        // so the second pass shows what the first did (frame 2 applied to the last frame would not).
+        Rewind();
     }
     if (inMemory_)
         DecodeFrameFromMemory();
     else
         DecodeFrameFromFile();
+}
+
+bool tflc::FrameDataLeft() const {
+    return source_.Size() > source_.Position() && source_.Size() - source_.Position() >= kFrameHeaderSize;
+}
+
+void tflc::Rewind() {
+    frameNumber_ = 0;
+    source_.Seek(inMemory_ ? 0 : kHeaderSize);
+    palette_.fill(0);
+    if (frame_.Surface) std::fill(frame_.Surface->pixels.begin(), frame_.Surface->pixels.end(), uint16_t(0));
+}
+
+void tflc8to16::Rewind() {
+    tflc::Rewind();
+    colours_.fill(0);
 }
 
 void tflc::DecodeNext() {

@@ -70,6 +70,10 @@ protected:
     void DecodeOne();
     virtual void DecodeFrameFromFile() = 0;
     virtual void DecodeFrameFromMemory() = 0;
+    // Whether a frame's header still fits in what is left of the source.
+    bool FrameDataLeft() const;
+    // Back to the state after opening: before frame 1, black picture, black palette.
+    virtual void Rewind();
 
     FlcHeader header_;
     std::vector<uint8_t> bytes_; // the whole file
@@ -96,6 +100,7 @@ public:
 protected:
     void DecodeFrameFromFile() override { DecodeFrame(); }
     void DecodeFrameFromMemory() override { DecodeFrame(); }
+    void Rewind() override;
 
 private:
     void DecodeFrame();

@@ -90,7 +90,11 @@ bool tvarlist::ParseAssignment(std::string_view line, VarRecord& record, const t
     std::string value(Trim(line.substr(equals + 1)));
     record.name = std::string(name);
 
-    if (const VarNode* referenced = list.Find(value)) value = ValueText(*referenced);
+    // A value that is a literal keeps its own meaning: a variable named "true" or "false" must not turn
+    // the words into its value, or a saved Boolean would read back as that variable.
+    const bool literal = EqualsLower(value, "true") || EqualsLower(value, "false");
+    if (!literal)
+        if (const VarNode* referenced = list.Find(value)) value = ValueText(*referenced);
     if (!IsIdentifier(name)) return false;
 
     if (EqualsLower(value, "true")) {
