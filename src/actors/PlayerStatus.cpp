@@ -50,7 +50,7 @@ public:
 
     static int32_t ToInt(std::string_view s) {
         s = Trim(s);
-        int64_t v = 0;
+        int32_t v = 0;
         auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         return ec == std::errc() && ptr == s.data() + s.size() ? ClampFileNumber(v) : 0;
     }

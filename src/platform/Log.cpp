@@ -9,10 +9,12 @@ namespace {
 
 // The sink and the line last written. A line that comes again and again (a script run in a loop, a
 // broken file read every frame) is written once; the count of its repeats follows when another line
-// comes, when the sink changes, or when the game ends.
+// comes, when the sink changes, or when the game ends. A test's sink sees every line unless it asks
+// for the log as written.
 struct LogState {
     std::recursive_mutex mutex;
     std::function<void(const std::string&)> sink;
+    bool collapse = true;
     std::string last;
     uint64_t repeats = 0;
 
@@ -43,6 +45,10 @@ LogState& State() {
 void Log(const std::string& line) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
+    if (!state.collapse) {
+        state.Emit(line);
+        return;
+    }
     if (line == state.last && !line.empty()) {
         ++state.repeats;
         return;
@@ -68,11 +74,12 @@ void FlushLog() {
     state.last.clear();
 }
 
-void SetLogSink(std::function<void(const std::string&)> sink) {
+void SetLogSink(std::function<void(const std::string&)> sink, bool collapseRepeats) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     state.FlushRepeats();
     state.last.clear();
+    state.collapse = !sink || collapseRepeats;
     state.sink = std::move(sink);
 }
 

@@ -92,6 +92,14 @@ TEST(LogRepeats, ARepeatedLineIsWrittenOnceWithItsCount) {
     EXPECT_EQ(log.lines.size(), 5u);
 }
 
+TEST(LogRepeats, ATestSinkThatAsksForEveryLineGetsEveryLine) {
+    std::vector<std::string> lines;
+    SetLogSink([&](const std::string& line) { lines.push_back(line); });
+    for (int i = 0; i < 5; ++i) Log("refused");
+    SetLogSink({});
+    EXPECT_EQ(lines, std::vector<std::string>(5, "refused"));
+}
+
 // ---- the object sort
 
 struct Tagged : tobj {

@@ -76,10 +76,11 @@ private:
     std::map<std::string, writers::StuffFile> entries_;
 };
 
+// The log as the player's terminal shows it (repeats collapsed).
 class LogCatcher {
 public:
     LogCatcher() {
-        SetLogSink([this](const std::string& line) { lines.push_back(line); });
+        SetLogSink([this](const std::string& line) { lines.push_back(line); }, true);
     }
     ~LogCatcher() { SetLogSink({}); }
     size_t Count(const std::string& part) const {
