@@ -200,7 +200,7 @@ void tTalk::call(Game& game) {
     if (tick < 6 * framesPerDirection) return;
     const std::string text = Trim(FetchTalkEntry(game, talkFile, owner.talkNumber));
     ++owner.talkNumber;
-    if (!text.empty()) ShowTalk(game, text);
+    if (!text.empty()) ShowTypedTalk(game, text);
     if (!owner.afterTalkScript.empty() && owner.afterTalkScript != "default" && game.World)
         game.World->RunScript(owner.afterTalkScript + ".iteminfo");
     owner.returnToDefault = 1;

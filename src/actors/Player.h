@@ -33,8 +33,6 @@ struct HeroSeams {
     std::function<bool(Game&)> InventoryExists;
     std::function<void(Game&, tPlayer&)> RefreshInventory;
     std::function<void(Game&)> CloseInventory;
-    std::function<void(Game&, const std::string& text)> ShowBook;
-    std::function<void(Game&, int32_t, int32_t, int32_t, int32_t)> ShowMap;
     std::function<void(Game&, const std::string& name)> PlayFlic;
     std::function<void(Game&)> StartEnding;
 };

@@ -23,6 +23,9 @@ constexpr std::array<FacingOffset, 4> kSecondCut{{{16, 0}, {0, 16}, {16, 0}, {0,
 // Item categories an item action knows.
 constexpr int32_t kCategoryBook = 21, kCategoryHealing = 22, kCategoryMagic = 23, kCategoryMap = 29,
                   kCategoryAmmunition = 30;
+// The map item shows this picture (a sprite set of the graphics archive) with no text.
+constexpr const char* kMapPicture = "worldmap";
+constexpr const char* kMapFont = "gamefont";
 
 int32_t CellOf(int32_t pixel) {
     return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
@@ -574,7 +577,7 @@ void tItemAction::Use(Game& game) {
     case kCategoryBook:
         if (owner.seams.CloseInventory) owner.seams.CloseInventory(game);
         clearSlot();
-        if (owner.seams.ShowBook) owner.seams.ShowBook(game, info.TextB);
+        ShowTalk(game, info.TextB);
         break;
     case kCategoryHealing:
         if (!record || record->Quantity < 1) {
@@ -595,7 +598,7 @@ void tItemAction::Use(Game& game) {
     case kCategoryMap:
         if (owner.seams.CloseInventory) owner.seams.CloseInventory(game);
         clearSlot();
-        if (owner.seams.ShowMap) owner.seams.ShowMap(game, 20, 2, 35, 10);
+        ShowBook(game, "", kMapPicture, kMapFont, 20, 2, 35, 10);
         break;
     case kCategoryAmmunition:
         clearSlot();

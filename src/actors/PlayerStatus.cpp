@@ -284,6 +284,19 @@ bool LoadGame(Game& game, PlayerStats& stats, const std::string& path, SavedPlay
     return true;
 }
 
+void DrawStatusMessage(Game& game, const std::string& text, const TSprite& box) {
+    // The box's frame is three pixels deep, with a gem at its right end: the text wraps inside them.
+    constexpr int kBoxX = 155, kBoxY = 18, kFrame = 3, kLeftMargin = 8, kTopMargin = 4, kRightMargin = 16;
+    constexpr int kDefaultWidth = 330, kDefaultHeight = 36;
+    TSprite& back = game.BackSprite;
+    DrawSprite(back, kBoxX, kBoxY, box, false, BlitSourceKey);
+    const int width = box.Empty() ? kDefaultWidth : box.Width;
+    const int height = box.Empty() ? kDefaultHeight : box.Height;
+    const ClipRect clip{kBoxX + kFrame, kBoxY + kFrame, kBoxX + width - kFrame, kBoxY + height - kFrame};
+    DrawWrapped(text, kBoxX + kLeftMargin, kBoxY + kTopMargin, kBoxX + width - kRightMargin, clip.bottom, clip,
+                game.DisplayFont, back);
+}
+
 void DrawStatus(Game& game, const PlayerStats& stats) {
     TSprite& back = game.BackSprite;
     const ClipRect clip{0, 0, back.Width, back.Height};
@@ -303,10 +316,7 @@ void DrawStatus(Game& game, const PlayerStats& stats) {
         std::snprintf(text, sizeof text, "%d", tool ? int(tool->Ammo) : 0);
         DrawString(text, 70, 71, clip, game.GameFont, back);
     }
-    if (stats.showMessage) {
-        DrawSprite(back, 155, 18, stats.images.boxImage, false, BlitSourceKey);
-        DrawString(stats.messageText, 156, 27, clip, game.DisplayFont, back);
-    }
+    if (stats.showMessage) DrawStatusMessage(game, stats.messageText, stats.images.boxImage);
 }
 
 TSprite LoadItemIcon(Game& game, const tItemInformation& item) {

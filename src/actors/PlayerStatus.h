@@ -73,6 +73,8 @@ bool LoadGame(Game& game, PlayerStats& stats, const std::string& path, SavedPlay
 
 // Draws the status display onto the back buffer (images loaded by the hero; empty ones draw nothing).
 void DrawStatus(Game& game, const PlayerStats& stats);
+// The status message box (signs, pickups, level-ups) with its text wrapped inside the box's frame.
+void DrawStatusMessage(Game& game, const std::string& text, const TSprite& box);
 // The icon of an item, "art16\" + IconFile + ".VSP" under the data folder (empty when missing).
 TSprite LoadItemIcon(Game& game, const tItemInformation& item);
 

@@ -65,10 +65,9 @@ int DrawWrapped(std::string_view text, int x, int y, int right, int bottom, cons
     while (pos <= length && n > 0 && y < bottom) {
         n = WrapCount(text, pos, right - x, font);
         total += n;
-        std::string_view line = text.substr(size_t(pos - 1), size_t(n));
-        // The forced-break mark ends the line; it is not shown.
-        if (!line.empty() && line.back() == '^') line.remove_suffix(1);
-        DrawString(TrimBlanks(line), x, y, clip, font, target);
+        // A forced-break mark stays the last character of its line and is drawn with it (the game's
+        // fonts give it an empty glyph), so typed and wrapped text advance alike.
+        DrawString(TrimBlanks(text.substr(size_t(pos - 1), size_t(n))), x, y, clip, font, target);
         pos += n;
         y += lineHeight;
     }

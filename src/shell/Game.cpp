@@ -2,6 +2,7 @@
 
 #include "actors/HeroServices.h"
 #include "actors/MonsterServices.h"
+#include "gui/TextDisplays.h"
 #include "items/ItemServices.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -23,6 +24,7 @@ Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_
     InstallHeroServices(*this); // the hero's numbers that level scripts change
     InstallMonsterServices(*this); // the monster type list and the monster commands of level scripts
     InstallItemServices(*this); // the item catalogue and the item commands of level scripts
+    InstallTextDisplays(*this); // what people, signs, books and scripts say reaches the screen
 }
 
 Game::~Game() = default;

@@ -30,6 +30,7 @@ class MusicPlayer;
 class AmbientSounds;
 class tworld;
 class ScriptServices;
+class TextDisplays;
 struct Game;
 
 // A game mode: one step of a screen. The name is kept for the state dump and the log.
@@ -99,6 +100,7 @@ struct Game final : platform::InputSink {
     std::unique_ptr<ScriptServices> Services;
     HeroEvents HeroHooks;
     DialogueServices Dialogue;
+    std::unique_ptr<TextDisplays> Displays; // the typed dialogue, the reader and book pages
     int32_t ThrowCounter = 0; // shared by every thrown item
     bool RandomSound = false;  // the "randomsound" key of the last level script run
 

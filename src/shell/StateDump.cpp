@@ -2,6 +2,7 @@
 
 #include "actors/MonsterBehaviours.h"
 #include "actors/PlayerActions.h"
+#include "gui/TextDisplays.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "resources/MusicPlayer.h"
@@ -226,6 +227,17 @@ std::string StateDumpJson(const Game& game) {
         });
     }
     json.Close('}');
+    json.Key("display");
+    if (game.Displays && game.Displays->Kind() != TextDisplayKind::None) {
+        json.Open('{');
+        json.Key("kind");
+        json.String(TextDisplayKindName(game.Displays->Kind()));
+        json.Key("text");
+        json.String(game.Displays->Text());
+        json.Close('}');
+    } else {
+        json.Null();
+    }
     json.Key("music");
     json.String(game.MediaPlayer1 ? game.MediaPlayer1->CurrentFile() : std::string());
     json.Key("sounds");

@@ -27,4 +27,21 @@ void ShowTalk(Game& game, const std::string& text) {
     Logf("talk: %s", text.c_str());
 }
 
+void ShowTypedTalk(Game& game, const std::string& text) {
+    if (game.Dialogue.ShowTypedText) {
+        game.Dialogue.ShowTypedText(game, text);
+        return;
+    }
+    Logf("talk: %s", text.c_str());
+}
+
+void ShowBook(Game& game, const std::string& text, const std::string& picture, const std::string& font,
+              int32_t left, int32_t top, int32_t columns, int32_t gap) {
+    if (game.Dialogue.ShowBookPage) {
+        game.Dialogue.ShowBookPage(game, text, picture, font, left, top, columns, gap);
+        return;
+    }
+    Logf("book: %s on %s", text.c_str(), picture.c_str());
+}
+
 } // namespace kov

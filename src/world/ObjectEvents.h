@@ -1,6 +1,6 @@
-// What map objects tell the rest of the game: news for the hero, and the dialogue display for people who
-// talk. Both are filled in by their owners when those arrive (the hero when it is created, the text
-// displays at start-up); until then hero news is dropped and dialogue is written to the log.
+// What map objects tell the rest of the game: news for the hero, and the text displays for people, signs,
+// monsters and books. Both are filled in by their owners (the hero when it is created, the text displays
+// when the game is built); an unset hook drops hero news and writes dialogue to the log.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,14 @@ struct HeroEvents {
 struct DialogueServices {
     // Entry n (from 0) of talkFile + ".talk"; empty when there is none.
     std::function<std::string(Game&, const std::string& talkFile, int32_t entry)> ReadTalkEntry;
-    // Shows a talk text in the dialogue box, centred horizontally at the bottom of the screen.
+    // Shows a talk text in the scrolling reader, centred horizontally at the bottom of the screen.
     std::function<void(Game&, const std::string& text)> ShowTalkText;
+    // Types a text into the dialogue box page by page (monsters, scripts, the boss), centred at the bottom.
+    std::function<void(Game&, const std::string& text)> ShowTypedText;
+    // A picture with text in columns: text, picture and font sprite-set names, left, top, columns, gap.
+    std::function<void(Game&, const std::string& text, const std::string& picture, const std::string& font,
+                       int32_t left, int32_t top, int32_t columns, int32_t gap)>
+        ShowBookPage;
 };
 
 // Calls through the game's hooks; an unset hook does nothing (hero news) or logs (dialogue).
@@ -30,5 +36,8 @@ void NotifyTileBroke(Game& game, int32_t x, int32_t y, uint16_t oldTile);
 void NotifyThrowLanded(Game& game, int32_t x, int32_t y);
 std::string FetchTalkEntry(Game& game, const std::string& talkFile, int32_t entry);
 void ShowTalk(Game& game, const std::string& text);
+void ShowTypedTalk(Game& game, const std::string& text);
+void ShowBook(Game& game, const std::string& text, const std::string& picture, const std::string& font,
+              int32_t left, int32_t top, int32_t columns, int32_t gap);
 
 } // namespace kov

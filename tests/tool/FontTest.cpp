@@ -59,7 +59,7 @@ TEST(FontRenderer, OutlinedFontHas256FramesOfOneHeight) {
         ASSERT_EQ(frame.height, height);
         ASSERT_EQ(frame.pixels.size(), size_t(frame.width) * size_t(frame.height));
         const FontFacts facts = Inspect(frame, outline);
-        if (Cp1252ToUnicode(code) == 0) {
+        if (Cp1252ToUnicode(code) == 0 || code == '^') {
             EXPECT_EQ(frame.width, 1);
             EXPECT_EQ(facts.inkPixels + facts.outlinePixels, 0);
         } else if (code == ' ' || code == 0xA0) {

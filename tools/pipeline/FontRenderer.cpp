@@ -46,7 +46,9 @@ uint16_t Visible565(const std::array<uint8_t, 3>& c) {
 Glyph LoadGlyph(FT_Face face, int code) {
     Glyph glyph;
     const uint32_t unicode = Cp1252ToUnicode(code);
-    if (!unicode) return glyph;
+    // "^" marks a forced line break in the game's texts and is drawn as the last character of its line:
+    // it gets the empty frame of a control code so it never shows.
+    if (!unicode || code == '^') return glyph;
     const FT_UInt index = FT_Get_Char_Index(face, unicode);
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return glyph;
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) return glyph;

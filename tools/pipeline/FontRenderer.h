@@ -25,9 +25,9 @@ struct FontStyle {
 uint32_t Cp1252ToUnicode(int code);
 
 // Renders the 256 frames: every frame has the same height (so glyph 65's height is the line height);
-// a frame's width is the character's advance. Control and unassigned codes get a transparent frame
-// one pixel wide; the space is a transparent frame of its advance. Throws std::runtime_error naming the
-// font file when FreeType cannot open it.
+// a frame's width is the character's advance. Control and unassigned codes, and the line-break mark
+// "^", get a transparent frame one pixel wide; the space is a transparent frame of its advance. Throws
+// std::runtime_error naming the font file when FreeType cannot open it.
 std::vector<writers::Image16> RenderFont(const FontStyle& style);
 
 } // namespace kov::pipeline
