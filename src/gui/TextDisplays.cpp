@@ -234,7 +234,7 @@ void TextDisplays::ShowText(const std::string& text, int x, int y, const Font& f
     WaitForRelease();
     if (game_.QuitRequested) return;
     CopyPixels(saved_, back);
-    game_.PresentFrame();
+    Present();
     End();
 }
 

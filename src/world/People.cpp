@@ -30,8 +30,9 @@ void ReleaseFrames(Game& game, std::array<TSprite, 16>& frames, const std::strin
 }
 
 bool ActionPressed(Game& game) {
-    // getkey without removal only looks at the oldest queued key.
-    return game.KeyBuffer.getkey(kSpaceKey, false) ||
+    // The newest queued key: during play nothing takes keys out of the queue, so the arrow keys of the
+    // walk up to a person stand in front of the Space that asks him to talk.
+    return (game.KeyBuffer.lastkey() & 0xFF) == kSpaceKey ||
            (game.Joystick && game.Joystick->ButtonDown(kActionButton));
 }
 
@@ -73,7 +74,7 @@ void tPerson::calc(Game& game) {
     if (!heroNear) return;
 
     // One press, one answer.
-    if (game.KeyBuffer.getkey(kSpaceKey, false)) game.KeyBuffer.RemoveKey();
+    if ((game.KeyBuffer.lastkey() & 0xFF) == kSpaceKey) game.KeyBuffer.ClearKey();
     game.World->variables.Assign(script);
     const std::string text = FetchTalkEntry(game, talkFile, talkNumber);
     if (!text.empty()) ShowTalk(game, text);
