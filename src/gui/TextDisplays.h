@@ -81,7 +81,8 @@ private:
 };
 
 // Sets the game's dialogue hooks and the script commands "displaytypetext" and "displaybook" to these
-// displays. Call once, after the other script services are installed.
+// displays. Call once, before the hero, monster and item services wrap the script services (their
+// lookups expect to find themselves at the top).
 void InstallTextDisplays(Game& game);
 
 } // namespace kov

@@ -21,10 +21,10 @@ Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_
     : platform(platform_), options(std::move(options_)), dataDir(std::move(dataDir_)),
       KeyState(*platform_.input, KeyBuffer) {
     Services = std::make_unique<ScriptServices>();
+    InstallTextDisplays(*this); // what people, signs, books and scripts say reaches the screen
     InstallHeroServices(*this); // the hero's numbers that level scripts change
     InstallMonsterServices(*this); // the monster type list and the monster commands of level scripts
     InstallItemServices(*this); // the item catalogue and the item commands of level scripts
-    InstallTextDisplays(*this); // what people, signs, books and scripts say reaches the screen
 }
 
 Game::~Game() = default;
