@@ -59,13 +59,15 @@ public:
         return options;
     }
 
-    // Takes a snapshot on the first frame a display presents after atMs.
+    // Takes a snapshot on the first frame a display presents after atMs. A display still open after a
+    // virtual minute ends the run, so a test fails rather than waits for ever.
     void SnapshotAt(uint32_t atMs) {
         harness.game().Displays->OnFrame = [this, atMs](const TextDisplays&) {
             if (!snapshot.taken() && harness.Elapsed() >= atMs) {
                 snapshot.dump = StateDumpJson(harness.game());
                 snapshot.pixels = harness.game().BackSprite.Surface->pixels;
             }
+            if (harness.Elapsed() > 60000) harness.game().QuitRequested = true;
         };
     }
     tPlayer* Hero() { return FindHero(harness.game()); }
@@ -117,15 +119,32 @@ TEST(TalkInGame, TheEldersWordsOpenInTheReaderAndSpaceClosesThem) {
     EXPECT_EQ(run.harness.Mode(), "PlayMode");
 }
 
-TEST(TalkInGame, AScriptTypesItsTextAndEnterEndsIt) {
-    // Stepping onto the table's field runs its script, which types a text; Enter closes it when shown.
-    InGame run("house1", 272, 180, "3000 press ENTER\n4000 down DOWN\n4400 up DOWN\n");
+// The typed text a display showed, taken from a state dump.
+std::string DisplayedText(const std::string& dump) {
+    const std::string key = "\"display\":{\"kind\":\"text\",\"text\":\"";
+    const size_t at = dump.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size();
+    return dump.substr(from, dump.find('"', from) - from);
+}
+
+std::string ContentFile(const std::string& path) {
+    std::ifstream in(std::string(KOVRANT_CONTENT_DIR) + "/" + path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(TalkInGame, AScriptTypesItsTextsAndEnterEndsEach) {
+    // Stepping onto the table's field runs its script, which types its texts one after the other; Enter
+    // closes each once shown.
+    InGame run("house1", 272, 180, "3000 press ENTER\n5000 press ENTER\n6000 down DOWN\n6400 up DOWN\n");
     run.SnapshotAt(2000);
-    run.harness.RunFor(3500);
+    run.harness.RunFor(5500);
     ASSERT_TRUE(run.snapshot.taken());
-    EXPECT_NE(run.snapshot.dump.find("\"display\":{\"kind\":\"text\",\"text\":\"You find a tin of coins"),
-              std::string::npos)
-        << run.snapshot.dump;
+    EXPECT_FALSE(run.harness.game().QuitRequested) << "every text was closed";
+    const std::string shown = DisplayedText(run.snapshot.dump);
+    ASSERT_FALSE(shown.empty()) << run.snapshot.dump;
+    EXPECT_NE(ContentFile("levels/house1chest.readlevel").find("displaytypetext(" + shown + ")"), std::string::npos)
+        << "one of the script's texts: " << shown;
     EXPECT_GT(TextPixelsInBox(run, run.harness.game().TextBoxImage, 20, 19), 100) << "typed into the box";
     EXPECT_NE(run.Dump().find("\"display\":null"), std::string::npos);
     ASSERT_NE(run.Hero(), nullptr);
