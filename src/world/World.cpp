@@ -266,11 +266,11 @@ void tworld::PlayEffect(uint8_t which) {
     case EffectSlideFromRight:
         Slide(w, w - 1, -kSlideStride, true, true);
         break;
-    case EffectSlideFromTop:
-        Slide(h, 0, kSlideStride, false, true);
+    case EffectSlideFromTop: // the old picture moves down at s, the new one follows it from above
+        Slide(h, 0, kSlideStride, false, false);
         break;
-    case EffectSlideFromBottom:
-        Slide(h, h - 1, -kSlideStride, false, false);
+    case EffectSlideFromBottom: // the new picture rises at s, pushing the old one up
+        Slide(h, h - 1, -kSlideStride, false, true);
         break;
     case EffectIris:
         Iris();

@@ -194,6 +194,35 @@ TEST_F(World, TransitionsStartFromTheOldLevelsPicture) {
         << "the old picture is the old level, not the black frame that follows it";
 }
 
+TEST_F(World, SlidesBringTheNewPictureInFromTheirSide) {
+    // The last step of each slide: the new picture has almost covered the screen from its side; a strip of
+    // the old one is left on the opposite side.
+    struct Case {
+        uint8_t effect;
+        int x1, y1; // shows the new level
+        int x2, y2; // still shows the old one
+    };
+    const Case cases[] = {
+        {EffectSlideFromLeft, 10, 240, 630, 240},
+        {EffectSlideFromRight, 630, 240, 10, 240},
+        {EffectSlideFromTop, 320, 10, 320, 470},
+        {EffectSlideFromBottom, 320, 470, 320, 10},
+    };
+    data_.Entry("other.lvl", "map = othermap\ntileset = set1\n");
+    data_.Entry("othermap.map", writers::WriteMap01(test::Grid(30, 20, 6)));
+    data_.Write();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "effect " << int(c.effect));
+        Start();
+        Go("town");
+        world().current->drawmap(game(), game().ViewX, game().ViewY, game().BackSprite);
+        ASSERT_EQ(game_->Pixel(c.x2, c.y2), test::TileColour(1));
+        Go("other", c.effect);
+        EXPECT_EQ(game_->Pixel(c.x1, c.y1), test::TileColour(6)) << "new picture";
+        EXPECT_EQ(game_->Pixel(c.x2, c.y2), test::TileColour(1)) << "old picture";
+    }
+}
+
 TEST_F(World, FirstLevelHasNoLeavingFrame) {
     Start();
     const uint64_t before = game_->Frames();
