@@ -64,10 +64,10 @@ struct SlotRule {
     EquipSlot slot;
 };
 constexpr SlotRule kSlotRules[] = {
-    {KindArmour, SlotArmour},    {KindShield, SlotShield},     {KindHelmet, SlotHelmet},
-    {KindSword, SlotSword},      {KindShootingTool, SlotTool}, {KindThrowingTool, SlotTool},
-    {KindItemTool, SlotTool},    {KindUsableItem, SlotItem},   {KindMagicItem, SlotItem},
-    {KindHealingItem, SlotItem}, {KindOtherUsable, SlotItem},
+    {KindArmour, SlotArmour}, {KindShield, SlotShield},     {KindHelmet, SlotHelmet},
+    {KindSword, SlotSword},   {KindShootingTool, SlotTool}, {KindThrowingTool, SlotTool},
+    {KindItemTool, SlotTool}, {KindHealing, SlotItem},      {KindMagicItem, SlotItem},
+    {KindMap, SlotItem},      {KindAmmunition, SlotItem},
 };
 
 int32_t* DefenceBonusOf(PlayerStats& stats, EquipSlot slot) {

@@ -13,16 +13,16 @@ namespace kov {
 // Item kinds (the Kind field) and the equipment slot each one fills.
 enum ItemKind : int32_t {
     KindArmour = 20,
-    KindPlainItem = 21,
-    KindUsableItem = 22,
+    KindBook = 21,    // read: its text in the dialogue display
+    KindHealing = 22, // drunk or eaten: hit points back
     KindMagicItem = 23,
     KindShield = 24,
     KindQuestItem = 25,
     KindShootingTool = 26,
     KindThrowingTool = 27,
     KindSword = 28,
-    KindHealingItem = 29,
-    KindOtherUsable = 30,
+    KindMap = 29,        // opens the map display
+    KindAmmunition = 30, // refills the tool it names
     KindItemTool = 31,
     KindUnlisted = 32,
     KindHelmet = 33,

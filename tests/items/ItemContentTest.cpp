@@ -72,7 +72,7 @@ TEST_F(BuiltItems, EveryListLoadsAndTheCatalogueHasWhatTheGameNeeds) {
         ByteReader reader(sprite->data(), sprite->size());
         reader.Skip(4); // the sprite set's magic
         EXPECT_EQ(ReadVspFrames(reader, item.MapSpriteFile, frames, false), item.FrameCount);
-        if (item.Kind == KindOtherUsable) {
+        if (item.Kind == KindAmmunition) {
             EXPECT_TRUE(all.FindItem(uint16_t(item.ValueD))) << "refills nothing";
         }
     }
@@ -81,11 +81,11 @@ TEST_F(BuiltItems, EveryListLoadsAndTheCatalogueHasWhatTheGameNeeds) {
     EXPECT_GE(kinds[KindShield], 2);
     EXPECT_GE(kinds[KindHelmet], 2);
     EXPECT_GE(kinds[KindShootingTool] + kinds[KindThrowingTool], 2);
-    EXPECT_GE(kinds[KindOtherUsable], 1); // ammunition
-    EXPECT_GE(kinds[KindUsableItem], 1);  // healing and keys
+    EXPECT_GE(kinds[KindAmmunition], 1); // ammunition
+    EXPECT_GE(kinds[KindHealing], 1);    // healing and keys
     EXPECT_GE(kinds[KindMagicItem], 1);
-    EXPECT_GE(kinds[KindPlainItem], 1);   // the book
-    EXPECT_GE(kinds[KindHealingItem], 1); // the map
+    EXPECT_GE(kinds[KindBook], 1); // the book
+    EXPECT_GE(kinds[KindMap], 1);  // the map
     tItemInformation candle;
     EXPECT_TRUE(all.FindResource("candle", candle));
 
@@ -216,7 +216,7 @@ TEST(DumpItemTool, PrintsTheFieldsOfAnItemFile) {
     if (!fs::exists(KOVRANT_TOOL_BIN)) GTEST_SKIP() << "kovrant-tool is not built";
     tItemInformation item;
     item.ResourceName = "lamp";
-    item.Kind = KindUsableItem;
+    item.Kind = KindHealing;
     item.ID = 77;
     item.DisplayName = "Oil Lamp";
     const fs::path file =

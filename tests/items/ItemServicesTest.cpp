@@ -53,8 +53,8 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "Items");
         Write("sword1.itm", writers::WriteItemFile(Item("sword1", 101, KindSword, "msword")));
-        Write("key1.itm", writers::WriteItemFile(Item("key1", 7, KindUsableItem, "mkey")));
-        Write("potion.itm", writers::WriteItemFile(Item("potion", 152, KindUsableItem, "")));
+        Write("key1.itm", writers::WriteItemFile(Item("key1", 7, KindHealing, "mkey")));
+        Write("potion.itm", writers::WriteItemFile(Item("potion", 152, KindHealing, "")));
         std::ofstream(dir_ / "Items" / "town.res") << "sword1.itm\nkey1.itm\n";
         std::ofstream(dir_ / "Items" / "allresources.res") << "sword1.itm\nkey1.itm\npotion.itm\n";
 

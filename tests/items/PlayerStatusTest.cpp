@@ -95,7 +95,7 @@ TEST(EquipItem, DefenceNeverStaysNegative) {
 
 TEST(Trade, BuyGetAndDelete) {
     tItemmList catalogue;
-    tItemInformation sword = Item("sword1", 1, KindSword), potion = Item("potion", 2, KindHealingItem);
+    tItemInformation sword = Item("sword1", 1, KindSword), potion = Item("potion", 2, KindHealing);
     catalogue.AddItemm(sword, 0);
     catalogue.AddItemm(potion, 0);
     struct BuyCase {
