@@ -79,6 +79,12 @@ void tlevel::drawmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest) {
     }
     lastColumn = std::min(lastColumn, mapWidth - 1);
     lastRow = std::min(lastRow, mapHeight - 1);
+    // Where the map does not reach, the screen is black: nothing else would paint over the last picture
+    // (a room smaller than the screen would keep a ghost of the level before it beside it).
+    const int32_t mapLeft = firstScreenX - firstColumn * tw, mapTop = firstScreenY - firstRow * th;
+    if (mapLeft > 0 || mapTop > 0 || mapLeft + mapWidth * tw < dest.Width ||
+        mapTop + mapHeight * th < dest.Height)
+        FillSprite(dest, 0);
     DrawLayer(game, layer1, dest, false);
 }
 
