@@ -48,10 +48,13 @@ TEST(SpriteCache, SmallerArraysGetAPrefixButTheFullCount) {
 TEST(SpriteCache, NamesAreExactAndCaseSensitive) {
     auto cache = Cache();
     TSprite lower[3], upper[3];
-    cache->LoadSpriteSet(lower, 2, false, "hero");
+    ASSERT_EQ(cache->LoadSpriteSet(lower, 2, false, "hero"), 3);
     // A different cache key, even though the archive finds the same entry for it.
-    cache->LoadSpriteSet(upper, 2, false, "HERO");
+    ASSERT_EQ(cache->LoadSpriteSet(upper, 2, false, "HERO"), 3);
     EXPECT_EQ(cache->SetCount(), 2u);
+    // Both are read below: a missing surface must fail the test, not crash it.
+    ASSERT_NE(upper[0].Surface, nullptr);
+    ASSERT_NE(lower[0].Surface, nullptr);
     EXPECT_NE(upper[0].Surface, lower[0].Surface);
     EXPECT_EQ(upper[0].Surface->pixels, lower[0].Surface->pixels);
     EXPECT_EQ(cache->References("Hero"), 0);

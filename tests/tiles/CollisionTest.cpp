@@ -110,6 +110,25 @@ TEST_F(CollisionWalk, SamplesTheEdgeEveryEightPixels) {
         EXPECT_EQ(CollisionTest(c.x, c.y, c.box, c.levelWord, map_, *table_), c.expected) << c.name;
 }
 
+TEST_F(CollisionWalk, TheRightmostSampleStandsOnTheBoxsRightEdge) {
+    // A wall starting at a cell's first pixel: a box whose right edge reaches that pixel is blocked, one
+    // pixel less is open. The hero's box (top below bottom) is sampled only along its top and bottom
+    // edges, the bottom one starting at the right edge.
+    const auto table = TableOf({Tile(kOpen, 1), Tile(2, 0)});
+    const TMapp map = MapOf(Grid(3, 3, {1, 1, 1, 1, 1, 2, 1, 1, 1})); // solid cell at px 64..95, py 32..63
+    const Box plain{-8, -8, 8, 8}, hero{-13, 36, 13, 10};
+    const CollisionCase cases[] = {
+        // Its bottom edge (py 68) lies below the wall: only the right edge's own samples reach it.
+        {"plain box, right edge on the wall's first pixel", 56, 60, plain, 0, 0},
+        {"plain box, one pixel short of the wall", 55, 60, plain, 0, 1},
+        // py 34..60: its top edge stops short of the right edge, the bottom edge starts on it.
+        {"hero box, right edge on the wall's first pixel", 51, 24, hero, 0, 0},
+        {"hero box, one pixel short of the wall", 50, 24, hero, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollisionTest(c.x, c.y, c.box, c.levelWord, map, *table), c.expected) << c.name;
+}
+
 TEST(CollisionOrder, FirstBlockingSampleClockwiseDecidesTheResult) {
     // Tile 5 has shape 5 (open for py >= 16), tile 14 shape 14 (open for px + py <= 15), tile 3 shape 3
     // (open for px >= 16), tile 2 shape 2 (open for px <= 16).

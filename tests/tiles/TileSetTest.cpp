@@ -79,6 +79,7 @@ TEST(TileSet, RecordsFillTheirTableEntries) {
             EXPECT_EQ(r.image.Kind, KindLocked);
             EXPECT_EQ(r.image.SourceFile, "fixture.Tiles");
             const auto expected = FullTile(c.number).image.pixels;
+            ASSERT_NE(r.image.Surface, nullptr) << "tile " << c.number;
             EXPECT_EQ(r.image.Surface->pixels, expected);
         }
     }

@@ -135,6 +135,21 @@ TEST_F(Script, NestedFalseBlocksResumeAfterTheOuterEndif) {
     EXPECT_EQ(Int("g"), 1);
 }
 
+TEST_F(Script, OnlyIfItselfOpensANestedBlockInsideAFalseOne) {
+    // Lines that merely begin with the letters "if" (ifhaveitem, iffy names) are no nested block: counting
+    // them would hide the lines after the false block's endif.
+    struct Case {
+        const char* inner;
+    } cases[] = {{"ifhaveitem(bonus, 4)"}, {"ifhaveitem bonus, 4"}, {"iffy = 1"}, {"ifx(a = 0)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inner);
+        variables_.Clear();
+        Run(std::string("a = 0\nif (a = 1)\n  ") + c.inner + "\nendif\nafter = 1\n");
+        EXPECT_EQ(Var("iffy"), nullptr);
+        EXPECT_EQ(Int("after"), 1) << "the line after the false block's endif runs";
+    }
+}
+
 TEST_F(Script, ConditionsNeedTheSameKindAndValue) {
     Run("n = 1\nt = true\ns = \"1\"\n");
     struct Case {

@@ -320,11 +320,13 @@ TEST_F(World, MapSmallerThanTheScreenStandsAtMinusTheView) {
     EXPECT_EQ(level.pixelWidth, 320);
     FillSprite(game().BackSprite, kBackground);
     level.drawmap(game(), -160, -112, game().BackSprite);
-    EXPECT_EQ(game_->Pixel(159, 200), kBackground);
+    // Round the map the screen is black: the last picture must not show through.
+    EXPECT_EQ(game_->Pixel(159, 200), 0);
     EXPECT_EQ(game_->Pixel(160, 112), test::TileColour(4));
     EXPECT_EQ(game_->Pixel(479, 367), test::TileColour(4));
-    EXPECT_EQ(game_->Pixel(480, 200), kBackground);
-    EXPECT_EQ(game_->Pixel(300, 368), kBackground);
+    EXPECT_EQ(game_->Pixel(480, 200), 0);
+    EXPECT_EQ(game_->Pixel(300, 368), 0);
+    EXPECT_EQ(game_->Pixel(300, 111), 0);
 }
 
 } // namespace
