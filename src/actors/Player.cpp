@@ -822,9 +822,8 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
         if (auto* talk = dynamic_cast<tConditionTalk*>(&obj);
             talk && obj.activeFlag && script::ConditionHolds(talk->textA, world.variables)) {
             ShowTalk(game, FetchTalkEntry(game, talk->textB, talk->talkNumber));
-            if (talk->textC.find('=') != std::string::npos && world.current)
-                RunLevelScriptText(game, talk->textC, talk->textB, world.current->info, world.variables,
-                                   world.objects);
+            // Only the assignment: running it as a script would clear the level's neighbour names.
+            if (talk->textC.find('=') != std::string::npos) world.variables.Assign(talk->textC);
             obj.activeFlag = 0;
             world.objects.MarkForRemoval(&obj);
         }

@@ -2,6 +2,7 @@
 // its neighbours, and back.
 #include "actors/Player.h"
 #include "support/GameHarness.h"
+#include "world/Script.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -122,6 +123,36 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeWalk{"TownToEastField", "town", 1060, 430, "RIGHT", 1400, "eastfield", 'l'},
                       EdgeWalk{"EastFieldToTown", "eastfield", 40, 430, "LEFT", 900, "town", 'r'}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The town greets the hero the first time he crosses the square. The greeting sets its variable and
+// nothing else: the town's ways out stay open, and walking on north still leads into the north field.
+TEST(WalkingTheQuestGreeting, CrossingTheSquareKeepsTheTownsWaysOut) {
+    Options options;
+    options.level = "town";
+    options.atX = 560;
+    options.atY = 420;
+    test::GameHarness harness("300 down UP\n1400 up UP\n3000 down UP\n7000 up UP\n", options);
+    ASSERT_TRUE(harness.RunUntilMode("PlayMode", 2000));
+    Game& game = harness.game();
+    ASSERT_NE(game.World, nullptr);
+    ASSERT_TRUE(script::ConditionHolds("welcomed = false", game.World->variables));
+
+    harness.RunFor(2500 - harness.Elapsed());
+    ASSERT_NE(game.World->current, nullptr);
+    ASSERT_EQ(game.World->current->info.map, "town");
+    ASSERT_NE(FindHero(game), nullptr);
+    EXPECT_LT(FindHero(game)->y, 320) << "walked over the square's greeting field";
+    EXPECT_TRUE(script::ConditionHolds("welcomed = true", game.World->variables));
+    EXPECT_EQ(game.World->current->info.up, "northfield");
+    EXPECT_EQ(game.World->current->info.right, "eastfield");
+
+    while (harness.Elapsed() < 7000 && game.World->current->info.map != "northfield") harness.RunFor(25);
+    ASSERT_EQ(game.World->current->info.map, "northfield");
+    harness.RunFor(5000);
+    ASSERT_NE(game.World->current, nullptr);
+    EXPECT_EQ(game.World->current->info.map, "northfield") << "five seconds later";
+    EXPECT_EQ(game.World->current->info.down, "town");
+}
 
 } // namespace
 } // namespace kov
