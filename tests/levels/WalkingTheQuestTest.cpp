@@ -131,7 +131,9 @@ TEST(WalkingTheQuestGreeting, CrossingTheSquareKeepsTheTownsWaysOut) {
     options.level = "town";
     options.atX = 560;
     options.atY = 420;
-    test::GameHarness harness("300 down UP\n1400 up UP\n3000 down UP\n7000 up UP\n", options);
+    // Enter closes the greeting's text box; the hero walks on once it is closed.
+    test::GameHarness harness(
+        "300 down UP\n1800 press ENTER\n2100 press ENTER\n2400 up UP\n3000 down UP\n7000 up UP\n", options);
     ASSERT_TRUE(harness.RunUntilMode("PlayMode", 2000));
     Game& game = harness.game();
     ASSERT_NE(game.World, nullptr);
