@@ -208,7 +208,9 @@ TEST(Content, ThePaintedFilmsAreShadedPicturesThatMoveInEveryFrame) {
         for (int f = 0; f < flc->FrameCount(); ++f) {
             flc->DecodeNext();
             const auto& pixels = flc->Frame().Surface->pixels;
-            if (f > 0) EXPECT_NE(pixels, previous) << "frame " << f << " moves";
+            if (f > 0) {
+                EXPECT_NE(pixels, previous) << "frame " << f << " moves";
+            }
             previous = pixels;
             // The portal's last eight frames swell into white light: fewer colours there by design.
             if (name == "portal.flc" && f >= flc->FrameCount() - 8) continue;
