@@ -97,6 +97,8 @@ public:
     virtual void Play(Handle buffer) = 0;
     virtual bool IsPlaying(Handle buffer) = 0;
     virtual void Release(Handle buffer) = 0;
+    // Loudness of every effect, 0 (silent) .. 100 (as recorded).
+    virtual void SetVolume(int /*percent*/) {}
 };
 
 class Music {
@@ -109,6 +111,8 @@ public:
     // True once after the open piece played to its end (the game restarts it).
     virtual bool TakeFinished() = 0;
     virtual std::string CurrentFile() const = 0;
+    // Loudness of the music, 0 (silent) .. 100 (the game's full music level, a few dB under the effects).
+    virtual void SetVolume(int /*percent*/) {}
 };
 
 // Event pump: delivers queued window and input events to the sink. Answers false when the player

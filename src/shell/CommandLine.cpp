@@ -19,6 +19,8 @@ std::string UsageText() {
            "  --fullscreen       skip the start-up dialog and play full screen\n"
            "  --no-music         start with music switched off\n"
            "  --no-sound         start with sound effects switched off\n"
+           "  --music-volume N   music loudness from 0 (silent) to 100 (default)\n"
+           "  --sound-volume N   sound effects loudness from 0 (silent) to 100 (default)\n"
            "  --scale N          window scale of the 640x480 picture (default 2)\n"
            "  --data DIR         game data folder (default: $KOVRANT_DATA, else the one built beside the game)\n"
            "  --save-dir DIR     folder for saved games (default: $XDG_DATA_HOME/kovrant/saves)\n"
@@ -66,6 +68,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, Options& opti
             options.sound = false;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--music-volume" || arg == "--sound-volume") {
+            int& volume = arg == "--music-volume" ? options.musicVolume : options.soundVolume;
+            if (!value(text) || !ParseNumber(text, volume) || volume < 0 || volume > 100)
+                return error(arg + " needs a number from 0 to 100");
         } else if (arg == "--scale") {
             if (!value(text) || !ParseNumber(text, options.scale) || options.scale < 1 || options.scale > 8)
                 return error("--scale needs a number from 1 to 8");

@@ -15,6 +15,8 @@ struct Options {
     bool sound = true;
     bool music = true;
     int scale = 2;
+    int musicVolume = 100; // --music-volume N: 0..100
+    int soundVolume = 100; // --sound-volume N: 0..100
     std::optional<uint32_t> seed;
     std::string dataDir;  // empty: KOVRANT_DATA, else the folder next to the executable
     std::string saveDir;  // empty: $XDG_DATA_HOME/kovrant/saves

@@ -25,6 +25,8 @@ Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_
     InstallHeroServices(*this); // the hero's numbers that level scripts change
     InstallMonsterServices(*this); // the monster type list and the monster commands of level scripts
     InstallItemServices(*this); // the item catalogue and the item commands of level scripts
+    if (platform.sound) platform.sound->SetVolume(options.soundVolume);
+    if (platform.music) platform.music->SetVolume(options.musicVolume);
 }
 
 Game::~Game() = default;

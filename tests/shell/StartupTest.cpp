@@ -1,4 +1,5 @@
 #include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "render/Sprites.h"
 #include "render/TextDraw.h"
 #include "shell/CommandLine.h"
@@ -44,8 +45,17 @@ TEST(CommandLine, OptionsAndGameParameters) {
     EXPECT_EQ(options.scale, 3);
     EXPECT_EQ(options.params, (std::vector<std::string>{"alpha", "--beta"}));
 
+    EXPECT_EQ(options.musicVolume, 100); // full volume unless asked
+    EXPECT_EQ(options.soundVolume, 100);
+    Options volumes;
+    ASSERT_EQ(ParseCommandLine({"--music-volume", "0", "--sound-volume", "65"}, volumes).action, ParseResult::Run);
+    EXPECT_EQ(volumes.musicVolume, 0);
+    EXPECT_EQ(volumes.soundVolume, 65);
+
     for (auto bad : std::vector<std::vector<std::string>>{{"--seed"}, {"--seed", "x"}, {"--scale", "0"},
-                                                          {"--run-ms", "-5"}, {"--bogus"}}) {
+                                                          {"--run-ms", "-5"}, {"--bogus"}, {"--music-volume"},
+                                                          {"--music-volume", "101"}, {"--sound-volume", "-1"},
+                                                          {"--sound-volume", "loud"}}) {
         Options ignored;
         EXPECT_EQ(ParseCommandLine(bad, ignored).action, ParseResult::Error) << bad[0];
     }
@@ -137,6 +147,27 @@ TEST(WindowInput, KeyTimerDropsAPileOfUnreadKeysOnlyWhilePolling) {
     for (int i = 0; i < 60; ++i) game.FormKeyPress('y');
     game.KeyTimerTimer();
     EXPECT_EQ(game.KeyBuffer.Count(), 60);
+}
+
+TEST(Volumes, TheCommandLineVolumesReachTheAudioDevicesAndStayWhileTheTitlePlays) {
+    Options options;
+    options.musicVolume = 30;
+    options.soundVolume = 70;
+    test::GameHarness harness("", options);
+    auto* music = dynamic_cast<platform::HeadlessMusic*>(harness.platform().music.get());
+    auto* sound = dynamic_cast<platform::HeadlessSound*>(harness.platform().sound.get());
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(music->Volume(), 30);
+    EXPECT_EQ(sound->Volume(), 70);
+    // Seconds into the title the music has started at that volume, and nothing has reset it.
+    harness.RunFor(15000);
+    EXPECT_FALSE(music->Requests().empty()) << "the title starts its music";
+    EXPECT_EQ(music->Volume(), 30);
+    EXPECT_EQ(sound->Volume(), 70);
+
+    test::GameHarness defaults;
+    EXPECT_EQ(dynamic_cast<platform::HeadlessMusic*>(defaults.platform().music.get())->Volume(), 100);
 }
 
 TEST(DataFolder, MissingFilesAreNamed) {

@@ -131,6 +131,42 @@ TEST(Content, EveryPieceIsLongEnoughWithMelodyBassAndDrums) {
         EXPECT_TRUE(built.count(name)) << name;
 }
 
+TEST(Content, EveryPieceStaysWithinTheLoudnessTheMixWasMeasuredAt) {
+    int pieces = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(KOVRANT_CONTENT_DIR) / "music")) {
+        if (entry.path().extension() != ".mml") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const auto piece = pipeline::ParseMusic(ReadText(entry.path()), entry.path().string());
+        ++pieces;
+        for (const auto& track : piece.tracks)
+            for (const auto& e : track.events) {
+                if ((e.bytes[0] & 0xF0) == 0x90) {
+                    EXPECT_LE(e.bytes[2], pipeline::kLoudestVelocity);
+                }
+                if ((e.bytes[0] & 0xF0) == 0xB0 && e.bytes[1] == 7) {
+                    EXPECT_LE(e.bytes[2], pipeline::kLoudestTrackVolume);
+                }
+            }
+    }
+    EXPECT_EQ(pieces, 8);
+    // Louder notes or tracks stop the build, naming the line.
+    const struct {
+        const char* text;
+        const char* says;
+    } loud[] = {{"file x.mid\ntrack A\nv111 c4", "x.mml:2"}, {"file x.mid\ntrack A volume 116\nc4", "x.mml:2"}};
+    for (const auto& c : loud) {
+        try {
+            pipeline::ParseMusic(c.text, "x.mml");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("louder than the mix allows"), std::string::npos) << e.what();
+        }
+    }
+    // At the limits a piece still builds.
+    EXPECT_NO_THROW(pipeline::ParseMusic("file x.mid\ntrack A volume 115\nv110 c4", "x.mml"));
+}
+
 TEST(Content, NoteNotationMeansWhatItSays) {
     constexpr uint32_t q = pipeline::kTicksPerQuarter;
     struct Case {

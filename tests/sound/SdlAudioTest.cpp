@@ -6,6 +6,7 @@
 #include "resources/SoundList.h"
 #include "writers/MidiWriter.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,6 +62,35 @@ TEST(SdlAudio, PlaysSoundsOnTheirOwnChannelsAndOpensMusic) {
     player.StopMusic();
     EXPECT_EQ(music->CurrentFile(), "");
     std::filesystem::remove_all(dir);
+}
+
+TEST(SdlAudio, VolumeSettingsReachTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::BackendOptions options;
+    auto sound = platform::CreateSdlSound(options);
+    auto music = platform::CreateSdlMusic(options);
+    ASSERT_TRUE(sound->Available());
+    sound->SetVolume(50);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(31, -1), MIX_MAX_VOLUME / 2) << "every channel, the last one too";
+    sound->SetVolume(100);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    // The music's full level is the synthesiser gain that does not clip, far under the mixer's maximum.
+    music->SetVolume(100);
+    EXPECT_EQ(Mix_VolumeMusic(-1), platform::kFullMusicLevel);
+    EXPECT_LT(platform::kFullMusicLevel, MIX_MAX_VOLUME / 2);
+    music->SetVolume(50);
+    EXPECT_EQ(Mix_VolumeMusic(-1), platform::kFullMusicLevel / 2);
+    music->SetVolume(0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    struct Case {
+        int percent, sound, music;
+    } cases[] = {{-5, 0, 0}, {0, 0, 0}, {25, 32, platform::kFullMusicLevel / 4}, {100, 128, platform::kFullMusicLevel},
+                 {250, 128, platform::kFullMusicLevel}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::SoundMixerVolume(c.percent), c.sound) << c.percent;
+        EXPECT_EQ(platform::MusicMixerVolume(c.percent), c.music) << c.percent;
+    }
 }
 
 TEST(SdlAudio, PanBecomesLeftAndRightVolumes) {

@@ -164,6 +164,8 @@ private:
                 while (pos_ < text_.size() && text_[pos_] == '.') defaultLength_ += add, add /= 2, ++pos_;
             } else if (c == 'v') {
                 if (!Number(n) || n > 127) Bad("bad velocity");
+                if (n > kLoudestVelocity)
+                    Bad("velocity above " + std::to_string(kLoudestVelocity) + " is louder than the mix allows");
                 velocity_ = std::max(1, n);
             } else if (c == '{') {
                 // Octave changes inside a chord stay inside it.
@@ -250,6 +252,9 @@ MusicPiece ParseMusic(const std::string& text, const std::string& source) {
                     track.program = std::clamp(value, 1, 128) - 1; // General MIDI numbers from 1
                 else if (word == "channel")
                     track.channel = std::clamp(value, 1, 16) - 1;
+                else if (word == "volume" && value > kLoudestTrackVolume)
+                    throw std::runtime_error(source + ":" + std::to_string(number) + ": volume above " +
+                                             std::to_string(kLoudestTrackVolume) + " is louder than the mix allows");
                 else if (word == "volume")
                     track.volume = std::clamp(value, 0, 127);
                 else if (word == "pan")

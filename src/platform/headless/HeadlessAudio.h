@@ -29,8 +29,10 @@ public:
     void Play(Handle buffer) override;
     bool IsPlaying(Handle buffer) override;
     void Release(Handle buffer) override;
+    void SetVolume(int percent) override { volume_ = percent; }
 
     const std::vector<SoundRequest>& Requests() const { return requests_; }
+    int Volume() const { return volume_; }
     size_t LiveBuffers() const { return buffers_.size(); }
     // Length of a live buffer's sound in ms (0 for an unknown handle).
     uint32_t DurationMs(Handle buffer) const;
@@ -47,6 +49,7 @@ private:
     std::map<Handle, Buffer> buffers_;
     std::vector<SoundRequest> requests_;
     Handle nextHandle_ = 1;
+    int volume_ = 100;
 };
 
 struct MusicRequest {
@@ -66,8 +69,10 @@ public:
     void Close() override;
     bool TakeFinished() override;
     std::string CurrentFile() const override { return file_; }
+    void SetVolume(int percent) override { volume_ = percent; }
 
     const std::vector<MusicRequest>& Requests() const { return requests_; }
+    int Volume() const { return volume_; }
     bool Playing();
     uint32_t PieceMs() const { return pieceMs_; }
 
@@ -80,6 +85,7 @@ private:
     bool atEnd_ = false;
     uint32_t startMs_ = 0;
     std::vector<MusicRequest> requests_;
+    int volume_ = 100;
 };
 
 std::unique_ptr<HeadlessSound> CreateHeadlessSound(Clock& clock);

@@ -139,6 +139,10 @@ public:
         buffers_.erase(found);
     }
 
+    void SetVolume(int percent) override {
+        if (Available()) Mix_Volume(-1, SoundMixerVolume(percent));
+    }
+
 private:
     struct Buffer {
         Mix_Chunk* chunk = nullptr;
@@ -193,8 +197,14 @@ public:
         file_ = path;
         return true;
     }
+    void SetVolume(int percent) override {
+        volume_ = MusicMixerVolume(percent);
+        if (Available()) Mix_VolumeMusic(volume_);
+    }
     void Play() override {
         if (!music_ || Mix_PlayingMusic()) return;
+        // The synthesiser takes its gain from the music volume when a piece starts.
+        Mix_VolumeMusic(volume_);
         // Playing a piece that stands at its end starts it from the beginning.
         if (Mix_PlayMusic(music_, 0) == 0)
             started_ = true;
@@ -221,6 +231,7 @@ private:
     std::shared_ptr<MixerDevice> device_;
     bool soundFont_ = false;
     Mix_Music* music_ = nullptr;
+    int volume_ = MusicMixerVolume(100);
     bool started_ = false;
     std::string file_;
 };
@@ -233,6 +244,14 @@ void PanToVolumes(int pan, int& left, int& right) {
     const int far = int(std::lround(255.0 * std::pow(10.0, -std::abs(pan) / 2000.0)));
     left = pan > 0 ? far : 255;
     right = pan < 0 ? far : 255;
+}
+
+int SoundMixerVolume(int percent) {
+    return int(std::lround(std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100.0));
+}
+
+int MusicMixerVolume(int percent) {
+    return int(std::lround(std::clamp(percent, 0, 100) * kFullMusicLevel / 100.0));
 }
 
 std::string FindSoundFont(const BackendOptions& options) {

@@ -17,6 +17,16 @@ std::unique_ptr<Music> CreateSdlMusic(const BackendOptions& options);
 // soundfont found in the usual places. Empty when none exists.
 std::string FindSoundFont(const BackendOptions& options);
 
+// SDL_mixer's fluidsynth player turns the music volume into the synthesiser's gain (volume / 128), and
+// fluidsynth clips its own output: at the mixer's full volume (gain 1.0, five times fluidsynth's default)
+// a busy piece clips hundreds of times a second. The game's full music level is this mixer volume: the
+// loudest piece peaks a few dB under the sound effects (which peak at -2 dBFS) and never clips.
+inline constexpr int kFullMusicLevel = 32;
+
+// Mixer volumes (0..128) for the game's volume settings (0..100).
+int SoundMixerVolume(int percent);
+int MusicMixerVolume(int percent);
+
 // DirectSound-style pan (hundredths of a decibel of attenuation on the far side) as mixer volumes 0..255.
 void PanToVolumes(int pan, int& left, int& right);
 
