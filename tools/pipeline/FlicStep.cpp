@@ -212,7 +212,7 @@ std::vector<uint8_t> Portal() {
         const float white = std::clamp((float(f) - 15.0f) / 8.0f, 0.0f, 1.0f);
         if (white > 0) {
             c.Glow(kArchX, kArchY, 60 + 300 * white, {255, 255, 255}, 1.5f * white);
-            c.FillRect(0, 0, kW, kH, {240, 244, 255}, white * white);
+            c.FillRect(0, 0, kW, kH, {240, 244, 255}, 0.8f * white * white);
         }
         film.push_back(std::move(c));
     }
