@@ -1,0 +1,240 @@
+// The demo quest played from the start like a player: through the title and the main menu into a new
+// game, then leg by leg along the quest's road, with the recorded input of tests/walkthrough/legs/.
+//
+// Each leg is one input script (docs/input-scripts.md) whose times count from the leg's start, with a line
+// "# ends N" giving its length in ms. The legs are replayed one after another in a single headless run;
+// when a leg ends the hero must stand in its level and place with every milestone so far reached, and
+// still so 3 s later (the next leg starts after those 3 s).
+//
+// Re-recording a leg (say leg 5, after its level changed):
+//   tests/walkthrough/legs.sh join 5 > /tmp/before.txt      # legs 1-4; the last line says when leg 5 starts
+//   build/kovrant --play --input /tmp/before.txt --record /tmp/rec.txt
+//       (the replay walks legs 1-4 in the window; once it has run past that start time, play leg 5 with
+//       the keyboard, then quit)
+//   tests/walkthrough/legs.sh cut START /tmp/rec.txt > tests/walkthrough/legs/05-....txt
+//   then add "# ends N" (a little after the last event) and a comment saying what the leg does.
+// Legs after it usually still fit, since each starts from the place the table below requires. A new leg
+// is a new file (the names keep the order) and a new row of kLegs.
+#include "actors/Player.h"
+#include "support/GameHarness.h"
+#include "world/Script.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kHoldMs = 3000; // between a leg's end and the next leg's start
+
+// ---- milestones: facts of the game state that, once reached, stay true for the rest of the quest
+
+using Milestone = ::testing::AssertionResult (*)(Game&);
+
+bool Holds(Game& game, const char* condition) {
+    return game.World && script::ConditionHolds(condition, game.World->variables);
+}
+
+bool Carries(Game& game, int32_t itemNumber) {
+    const tPlayer* hero = FindHero(game);
+    if (!hero) return false;
+    for (const tItemInformation& item : hero->stats.PlayerResourceList)
+        if (item.ID == itemNumber && item.Quantity > 0) return true;
+    return false;
+}
+
+[[maybe_unused]] ::testing::AssertionResult TheElderGaveLeave(Game& game) {
+    if (Holds(game, "metelder = true")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the elder has not answered (metelder is not true)";
+}
+
+[[maybe_unused]] ::testing::AssertionResult TheSwordIsHeld(Game& game) {
+    constexpr int32_t kShortSword = 101;
+    if (!Holds(game, "gotsword = true")) return ::testing::AssertionFailure() << "the tin was not opened";
+    if (!Carries(game, kShortSword)) return ::testing::AssertionFailure() << "the short sword is not carried";
+    // The first sword a new game's hero finds is in his hand at once.
+    const tPlayer* hero = FindHero(game);
+    if (!hero || hero->stats.equipment.Sword() != kShortSword)
+        return ::testing::AssertionFailure() << "the short sword is not equipped";
+    return ::testing::AssertionSuccess();
+}
+
+[[maybe_unused]] ::testing::AssertionResult TheKeyIsCarried(Game& game) {
+    constexpr int32_t kRustyKey = 7;
+    if (!Holds(game, "gotgift = true"))
+        return ::testing::AssertionFailure() << "the hermit's gift was not taken";
+    if (!Carries(game, kRustyKey)) return ::testing::AssertionFailure() << "the rusty key is not carried";
+    return ::testing::AssertionSuccess();
+}
+
+// The tile of the current map at a cell, or -1.
+int32_t TileAt(Game& game, int32_t column, int32_t row) {
+    if (!game.World || !game.World->current) return -1;
+    return game.World->current->GetTile(column, row);
+}
+
+[[maybe_unused]] ::testing::AssertionResult TheFirePotsAreReady(Game& game) {
+    constexpr int32_t kFirePots = 143;
+    const tPlayer* hero = FindHero(game);
+    if (!hero || hero->stats.equipment.Tool() != kFirePots)
+        return ::testing::AssertionFailure() << "the fire pots are not the hero's tool";
+    return ::testing::AssertionSuccess();
+}
+
+[[maybe_unused]] ::testing::AssertionResult TheCrackedWallIsBroken(Game& game) {
+    constexpr int32_t kCrackColumn = 14, kCrackRow = 9; // cave.level
+    const int32_t tile = TileAt(game, kCrackColumn, kCrackRow);
+    if (tile < 0 || tile >= kTileTableSize) return ::testing::AssertionFailure() << "no cave map";
+    if (game.Tiles.tiles[size_t(tile)].BreakFlag)
+        return ::testing::AssertionFailure() << "the cracked wall still stands (tile " << tile << ")";
+    return ::testing::AssertionSuccess();
+}
+
+[[maybe_unused]] ::testing::AssertionResult TheIronDoorIsOpen(Game& game) {
+    constexpr int32_t kDoorColumn = 4, kDoorRow = 10; // cave.level
+    for (int32_t row : {kDoorRow, kDoorRow - 1}) {
+        const int32_t tile = TileAt(game, kDoorColumn, row);
+        if (tile < 0 || tile >= kTileTableSize) return ::testing::AssertionFailure() << "no cave map";
+        // A closed door opens into another tile; an open one opens no further.
+        if (game.Tiles.tiles[size_t(tile)].UseTiles[0] != 0)
+            return ::testing::AssertionFailure()
+                   << "the iron door is shut (tile " << tile << " in row " << row << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Leg {
+    const char* file;
+    const char* level;                // the map he stands in when the leg ends
+    int32_t left, top, right, bottom; // the rectangle his position lies in
+    std::vector<Milestone> lasting;   // reached on this leg and true from then on
+    std::vector<Milestone> here;      // true at this leg's end (the state of this level's map)
+};
+
+// Legs 02 to 11 wait in tests/walkthrough/pending/: the elder answers Space only once Space is found
+// anywhere in the key queue, and their timing was recorded before the play pace changed. To bring each
+// back: re-record it (above), move it into legs/ and restore its row:
+// {"02-the-elder.txt", "town", 326, 290, 350, 318, {TheElderGaveLeave}, {}},
+// {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsHeld}, {}},
+// {"04-north-field.txt", "northfield", 540, 690, 572, 730, {}, {}},
+// {"05-the-forest-road.txt", "forest", 464, 660, 496, 700, {}, {}},
+// {"06-the-hollow.txt", "cave", 224, 400, 256, 432, {}, {}},
+// // Behind the cracked wall: only a broken wall lets him stand here.
+// {"07-the-cracked-wall.txt", "cave", 500, 200, 540, 240, {TheKeyIsCarried, TheFirePotsAreReady},
+//  {TheCrackedWallIsBroken}},
+// // In the portal chamber: only the open door lets him stand here.
+// {"08-the-iron-door.txt", "cave", 128, 150, 160, 200, {}, {TheIronDoorIsOpen}},
+// {"09-the-portal.txt", "forest", 384, 124, 424, 156, {}, {}},
+// {"10-to-the-castle.txt", "castlegate", 352, 740, 384, 800, {}, {}},
+// // Through the gate: the throne hall, short of the throne.
+// {"11-the-gate.txt", "castlegate", 336, 180, 400, 330, {}, {}},
+const std::vector<Leg> kLegs = {
+    {"01-new-game.txt", "town", 556, 460, 564, 468, {}, {}},
+};
+
+fs::path LegsDir() {
+    return fs::path(KOVRANT_CONTENT_DIR).parent_path() / "tests" / "walkthrough" / "legs";
+}
+
+struct LegScript {
+    uint32_t ends = 0;
+    std::string events; // times as in the file
+};
+
+// Reads a leg; an empty result (ends 0) when the file or its "# ends N" line is missing.
+LegScript ReadLeg(const fs::path& path) {
+    LegScript leg;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first, second;
+        words >> first >> second;
+        if (first == "#" && second == "ends")
+            words >> leg.ends;
+        else if (!first.empty() && std::isdigit(static_cast<unsigned char>(first[0])))
+            leg.events += line + "\n";
+    }
+    return leg;
+}
+
+// The leg's events with their times moved by start ms.
+std::string Shifted(const std::string& events, uint32_t start) {
+    std::istringstream in(events);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        const size_t space = line.find(' ');
+        out += std::to_string(std::stoul(line.substr(0, space)) + start) + line.substr(space) + "\n";
+    }
+    return out;
+}
+
+class Walkthrough : public ::testing::Test {
+protected:
+    // Checks the hero's level and place and every milestone reached so far; when checking fails the
+    // message names the leg and the moment.
+    static void ExpectAt(test::GameHarness& harness, const Leg& leg, const std::vector<Milestone>& milestones,
+                         const char* when) {
+        SCOPED_TRACE(std::string(leg.file) + ", " + when);
+        Game& game = harness.game();
+        ASSERT_EQ(harness.Mode(), "PlayMode");
+        ASSERT_NE(game.World, nullptr);
+        ASSERT_NE(game.World->current, nullptr);
+        EXPECT_EQ(game.World->current->info.map, leg.level);
+        const tPlayer* hero = FindHero(game);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_TRUE(hero->x >= leg.left && hero->x <= leg.right && hero->y >= leg.top &&
+                    hero->y <= leg.bottom)
+            << "the hero stands at " << hero->x << "," << hero->y << ", not in " << leg.left << "," << leg.top
+            << " - " << leg.right << "," << leg.bottom;
+        EXPECT_GT(hero->stats.hitPoints, 0);
+        for (Milestone milestone : milestones) EXPECT_TRUE(milestone(game));
+    }
+};
+
+TEST_F(Walkthrough, EveryLegFileIsInTheTableInOrder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(LegsDir()))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> table;
+    for (const Leg& leg : kLegs) table.push_back(leg.file);
+    EXPECT_EQ(files, table);
+}
+
+TEST_F(Walkthrough, TheQuestFromNewGameLegByLeg) {
+    std::string script = "# seed 1234\n";
+    std::vector<uint32_t> ends;
+    uint32_t start = 0;
+    for (const Leg& leg : kLegs) {
+        const LegScript read = ReadLeg(LegsDir() / leg.file);
+        ASSERT_GT(read.ends, 0u) << leg.file << ": missing, or without its \"# ends N\" line";
+        script += Shifted(read.events, start);
+        ends.push_back(start + read.ends);
+        start += read.ends + kHoldMs;
+    }
+    test::GameHarness harness(script);
+    std::vector<Milestone> milestones;
+    for (size_t i = 0; i < kLegs.size(); ++i) {
+        const Leg& leg = kLegs[i];
+        harness.RunFor(ends[i] - std::min(ends[i], harness.Elapsed()));
+        for (Milestone milestone : leg.lasting) milestones.push_back(milestone);
+        std::vector<Milestone> checks = milestones;
+        checks.insert(checks.end(), leg.here.begin(), leg.here.end());
+        ExpectAt(harness, leg, checks, "when the leg ends");
+        if (HasFatalFailure() || HasFailure()) return; // the next legs start from here
+        harness.RunFor(kHoldMs);
+        ExpectAt(harness, leg, checks, "3 s later");
+        if (HasFatalFailure() || HasFailure()) return;
+    }
+}
+
+} // namespace
+} // namespace kov
