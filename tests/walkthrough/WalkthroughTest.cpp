@@ -122,9 +122,6 @@ struct Leg {
 // Legs 02 to 11 wait in tests/walkthrough/pending/: the elder answers Space only once Space is found
 // anywhere in the key queue, and their timing was recorded before the play pace changed. To bring each
 // back: re-record it (above), move it into legs/ and restore its row:
-// {"02-the-elder.txt", "town", 326, 290, 350, 318, {TheElderGaveLeave}, {}},
-// {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsHeld}, {}},
-// {"04-north-field.txt", "northfield", 540, 690, 572, 730, {}, {}},
 // {"05-the-forest-road.txt", "forest", 464, 660, 496, 700, {}, {}},
 // {"06-the-hollow.txt", "cave", 224, 400, 256, 432, {}, {}},
 // // Behind the cracked wall: only a broken wall lets him stand here.
@@ -138,6 +135,9 @@ struct Leg {
 // {"11-the-gate.txt", "castlegate", 336, 180, 400, 330, {}, {}},
 const std::vector<Leg> kLegs = {
     {"01-new-game.txt", "town", 556, 460, 564, 468, {}, {}},
+    {"02-the-elder.txt", "town", 320, 290, 344, 318, {TheElderGaveLeave}, {}},
+    {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsHeld}, {}},
+    {"04-north-field.txt", "northfield", 556, 670, 588, 700, {}, {}},
 };
 
 fs::path LegsDir() {
