@@ -1,7 +1,7 @@
 // VSP sprite files: loose files (after the magic) and sprite sets of an archive.
 #include "FuzzSupport.h"
+#include "core/ByteReader.h"
 #include "render/Images.h"
-#include "resources/ByteReader.h"
 #include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
 

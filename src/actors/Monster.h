@@ -2,7 +2,7 @@
 // object driven by its behaviours (actors/MonsterBehaviours.h).
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 #include "world/Objects.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "actors/Monster.h"
 #include "actors/PlayerActions.h"
-#include "actors/PlayerStatus.h"
 #include "items/ItemServices.h"
+#include "items/PlayerStatus.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"

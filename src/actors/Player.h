@@ -4,9 +4,9 @@
 // (actors/PlayerActions.h); the statistics and inventory live in the embedded PlayerStats.
 #pragma once
 
-#include "actors/PlayerStats.h"
+#include "core/Surface.h"
+#include "items/PlayerStats.h"
 #include "items/Resource.h"
-#include "render/Surface.h"
 #include "world/Objects.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "actors/PlayerActions.h"
 
-#include "actors/PlayerStatus.h"
+#include "items/PlayerStatus.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "actors/Player.h"
+#include "core/Surface.h"
 #include "items/ItemCatalogue.h"
-#include "render/Surface.h"
 #include "world/MapObjects.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // the window keeps answering, and a closed window or a finished headless run ends the display at once.
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 #include "render/TextDraw.h"
 
 #include <cstdint>

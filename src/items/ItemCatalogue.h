@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 
 namespace kov {
 

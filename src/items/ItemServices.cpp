@@ -1,6 +1,6 @@
 #include "items/ItemServices.h"
 
-#include "actors/PlayerStatus.h"
+#include "items/PlayerStatus.h"
 #include "items/Resource.h"
 #include "platform/Log.h"
 #include "shell/Game.h"

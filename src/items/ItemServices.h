@@ -3,8 +3,8 @@
 // other command is passed on to the services it wraps.
 #pragma once
 
-#include "actors/PlayerStats.h"
 #include "items/ItemCatalogue.h"
+#include "items/PlayerStats.h"
 #include "world/Script.h"
 
 #include <functional>

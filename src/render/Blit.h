@@ -3,7 +3,7 @@
 // destination is simply not drawn, and an empty sprite draws nothing.
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // source modes keep their own offsets (streaming: file offsets; memory: offsets after the header).
 #pragma once
 
-#include "render/Surface.h"
-#include "resources/ByteReader.h"
+#include "core/ByteReader.h"
+#include "core/Surface.h"
 
 #include <array>
 #include <cstdint>

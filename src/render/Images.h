@@ -3,9 +3,9 @@
 // nothing (PCX), with one log line naming the file.
 #pragma once
 
+#include "core/ByteReader.h"
+#include "core/Surface.h"
 #include "render/Colour.h"
-#include "render/Surface.h"
-#include "resources/ByteReader.h"
 
 #include <string>
 #include <string_view>

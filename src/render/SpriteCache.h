@@ -2,7 +2,7 @@
 // are shared by all users until the last one releases it.
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 #include "resources/Stuff.h"
 
 #include <forward_list>

@@ -1,7 +1,7 @@
 // Creating and freeing sprite surfaces.
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 
 namespace kov {
 

@@ -2,8 +2,8 @@
 // height of glyph 65 ("A") the line height.
 #pragma once
 
+#include "core/Surface.h"
 #include "render/Blit.h"
-#include "render/Surface.h"
 
 #include <array>
 #include <string_view>

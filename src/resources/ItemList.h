@@ -2,7 +2,7 @@
 // they point at; subclasses decide what "the same item" means through CompareItems.
 #pragma once
 
-#include "resources/ByteReader.h"
+#include "core/ByteReader.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 // through a bounds-checked ByteReader.
 #pragma once
 
-#include "resources/ByteReader.h"
+#include "core/ByteReader.h"
 
 #include <cstdint>
 #include <string>

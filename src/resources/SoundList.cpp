@@ -1,7 +1,7 @@
 #include "resources/SoundList.h"
 
+#include "core/ByteReader.h"
 #include "platform/Log.h"
-#include "resources/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,11 +2,11 @@
 // build a fresh game. Mode procedures and the shell's operations take it by reference.
 #pragma once
 
+#include "core/Surface.h"
 #include "platform/Platform.h"
 #include "render/Blit.h"
 #include "render/Colour.h"
 #include "render/SpriteCache.h"
-#include "render/Surface.h"
 #include "render/TextDraw.h"
 #include "resources/Joystick.h"
 #include "resources/KeyBuffer.h"

@@ -2,8 +2,8 @@
 // Drawn by the game itself in a small window.
 #pragma once
 
+#include "core/Surface.h"
 #include "platform/Platform.h"
-#include "render/Surface.h"
 #include "render/TextDraw.h"
 
 #include <string>

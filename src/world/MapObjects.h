@@ -3,7 +3,7 @@
 // the hero is the hero's business; these classes keep the numbers it reads.
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 #include "world/Objects.h"
 
 #include <array>

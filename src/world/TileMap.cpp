@@ -1,7 +1,7 @@
 // The level map: the two file formats, cell access and the door opener.
 #include "world/TileMap.h"
+#include "core/ByteReader.h"
 #include "platform/Log.h"
-#include "resources/ByteReader.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The tile map of a level, the global tile table loaded from ".Tiles" files, and the collision test.
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The tile table and the ".Tiles" reader.
+#include "core/ByteReader.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "render/Images.h"
-#include "resources/ByteReader.h"
 #include "world/TileMap.h"
 
 #include <algorithm>

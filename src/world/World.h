@@ -2,7 +2,7 @@
 // with their transitions, and the layered drawing of a level around the objects.
 #pragma once
 
-#include "render/Surface.h"
+#include "core/Surface.h"
 #include "resources/VarList.h"
 #include "world/Objects.h"
 #include "world/TileMap.h"

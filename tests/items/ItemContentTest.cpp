@@ -1,6 +1,6 @@
 // The game's item content: built by the items step into a fresh folder and loaded back by the game's readers.
-#include "actors/PlayerStatus.h"
 #include "items/ItemCatalogue.h"
+#include "items/PlayerStatus.h"
 #include "pipeline/ItemArt.h"
 #include "pipeline/ItemsContent.h"
 #include "pipeline/Pipeline.h"

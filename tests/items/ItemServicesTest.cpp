@@ -1,6 +1,6 @@
 // Item commands of level scripts reaching the catalogue and the hero, and items lying on the map.
 #include "items/ItemServices.h"
-#include "actors/PlayerStatus.h"
+#include "items/PlayerStatus.h"
 #include "items/Resource.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"

@@ -1,5 +1,5 @@
 // The hero's progress: equipping, buying and selling, levels from the level table, restoring a save.
-#include "actors/PlayerStatus.h"
+#include "items/PlayerStatus.h"
 #include "platform/Log.h"
 #include "writers/SaveWriter.h"
 

@@ -1,6 +1,6 @@
 // The status display and restoring a saved game inside a fresh headless game built in code.
-#include "actors/PlayerStatus.h"
 #include "items/ItemServices.h"
+#include "items/PlayerStatus.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"

@@ -1,10 +1,10 @@
+#include "core/Surface.h"
 #include "platform/InputRecorder.h"
 #include "platform/InputScript.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
 #include "platform/VirtualKeys.h"
-#include "render/Surface.h"
 
 #include "PlatformTestSupport.h"
 

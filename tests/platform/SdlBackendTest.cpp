@@ -1,11 +1,11 @@
 // The SDL backend on SDL's dummy video driver: no screen needed. SDL events are pushed by hand to check
 // what the game receives for them.
+#include "core/Surface.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
 #include "platform/VirtualKeys.h"
 #include "platform/sdl/SdlKeys.h"
-#include "render/Surface.h"
 
 #include "PlatformTestSupport.h"
 

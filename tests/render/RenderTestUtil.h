@@ -1,9 +1,9 @@
 // Small helpers shared by the render tests: patterned sprites, log capture, archives in memory.
 #pragma once
 
+#include "core/Surface.h"
 #include "platform/Log.h"
 #include "render/Sprites.h"
-#include "render/Surface.h"
 #include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
 

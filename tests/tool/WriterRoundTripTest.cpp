@@ -1,7 +1,7 @@
 // The format writers checked through the game's own readers, and the PCX layout other tools expect.
+#include "core/ByteReader.h"
 #include "render/Colour.h"
 #include "render/Images.h"
-#include "resources/ByteReader.h"
 #include "resources/Stuff.h"
 #include "writers/PcxWriter.h"
 #include "writers/Quantize.h"

@@ -1,7 +1,7 @@
 #include "platform/headless/HeadlessAudio.h"
 
+#include "core/ByteReader.h"
 #include "platform/Files.h"
-#include "resources/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>

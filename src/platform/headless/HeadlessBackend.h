@@ -2,10 +2,10 @@
 // pump on the virtual clock.
 #pragma once
 
+#include "core/Surface.h"
 #include "platform/InputSession.h"
 #include "platform/Platform.h"
 #include "platform/headless/VirtualClock.h"
-#include "render/Surface.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 // controller input, and the event pump on real time.
 #pragma once
 
+#include "core/Surface.h"
 #include "platform/InputSession.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlKeys.h"
-#include "render/Surface.h"
 
 #include <SDL.h>
 

@@ -1,13 +1,13 @@
 // The hero's progress: statistics, equipment, inventory and the status display's state. The hero
-// (tPlayer) embeds one PlayerStats; the operations on it live in actors/PlayerStatus.h.
+// (tPlayer) embeds one PlayerStats; the operations on it live in items/PlayerStatus.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "core/Surface.h"
 #include "items/ItemCatalogue.h"
-#include "render/Surface.h"
 
 namespace kov {
 

@@ -1,4 +1,4 @@
-#include "actors/PlayerStatus.h"
+#include "items/PlayerStatus.h"
 
 #include "platform/Files.h"
 #include "platform/Log.h"

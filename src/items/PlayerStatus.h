@@ -2,7 +2,7 @@
 // and equipping items, the status display, and restoring the hero's numbers from a saved game.
 #pragma once
 
-#include "actors/PlayerStats.h"
+#include "items/PlayerStats.h"
 
 #include <functional>
 #include <string>
