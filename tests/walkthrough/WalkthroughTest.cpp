@@ -16,6 +16,8 @@
 // Legs after it usually still fit, since each starts from the place the table below requires. A new leg
 // is a new file (the names keep the order) and a new row of kLegs.
 #include "actors/Player.h"
+#include "gui/TextDisplays.h"
+#include "shell/MainLoop.h"
 #include "support/GameHarness.h"
 #include "world/Script.h"
 #include "world/TileMap.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace kov {
@@ -35,9 +38,20 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kHoldMs = 3000; // between a leg's end and the next leg's start
 
+// What the player has seen so far: every mode the game passed through between steps, and every text a
+// display showed (displays are modal, so they are watched from their own frames).
+struct Journal {
+    std::set<std::string> modes;
+    std::vector<std::pair<TextDisplayKind, std::string>> displays;
+
+    bool Shown(TextDisplayKind kind, const std::string& text) const {
+        return std::find(displays.begin(), displays.end(), std::make_pair(kind, text)) != displays.end();
+    }
+};
+
 // ---- milestones: facts of the game state that, once reached, stay true for the rest of the quest
 
-using Milestone = ::testing::AssertionResult (*)(Game&);
+using Milestone = ::testing::AssertionResult (*)(Game&, const Journal&);
 
 bool Holds(Game& game, const char* condition) {
     return game.World && script::ConditionHolds(condition, game.World->variables);
@@ -51,12 +65,32 @@ bool Carries(Game& game, int32_t itemNumber) {
     return false;
 }
 
-[[maybe_unused]] ::testing::AssertionResult TheElderGaveLeave(Game& game) {
-    if (Holds(game, "metelder = true")) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the elder has not answered (metelder is not true)";
+::testing::AssertionResult TheElderGaveLeave(Game& game, const Journal& journal) {
+    if (!Holds(game, "metelder = true"))
+        return ::testing::AssertionFailure() << "the elder has not answered (metelder is not true)";
+    // What he says to a new face, whole, in the reader.
+    const std::string words = ReadTalkEntry(game, "town", 4);
+    if (words.empty()) return ::testing::AssertionFailure() << "no town.talk entry 4 in the data";
+    if (!journal.Shown(TextDisplayKind::Scroll, words))
+        return ::testing::AssertionFailure() << "the elder's words never reached the reader: " << words;
+    return ::testing::AssertionSuccess();
 }
 
-[[maybe_unused]] ::testing::AssertionResult TheSwordIsHeld(Game& game) {
+::testing::AssertionResult AMonsterFellToTheSword(Game& game, const Journal&) {
+    const tPlayer* hero = FindHero(game);
+    if (!hero) return ::testing::AssertionFailure() << "no hero";
+    if (hero->stats.experience <= 0)
+        return ::testing::AssertionFailure() << "no experience: no monster has fallen to his sword";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ThePortalFilmPlayed(Game&, const Journal& journal) {
+    if (!journal.modes.contains("FlicMode"))
+        return ::testing::AssertionFailure() << "the game never passed through the film mode";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TheSwordIsHeld(Game& game, const Journal&) {
     constexpr int32_t kShortSword = 101;
     if (!Holds(game, "gotsword = true")) return ::testing::AssertionFailure() << "the tin was not opened";
     if (!Carries(game, kShortSword)) return ::testing::AssertionFailure() << "the short sword is not carried";
@@ -67,7 +101,7 @@ bool Carries(Game& game, int32_t itemNumber) {
     return ::testing::AssertionSuccess();
 }
 
-[[maybe_unused]] ::testing::AssertionResult TheKeyIsCarried(Game& game) {
+::testing::AssertionResult TheKeyIsCarried(Game& game, const Journal&) {
     constexpr int32_t kRustyKey = 7;
     if (!Holds(game, "gotgift = true"))
         return ::testing::AssertionFailure() << "the hermit's gift was not taken";
@@ -81,7 +115,7 @@ int32_t TileAt(Game& game, int32_t column, int32_t row) {
     return game.World->current->GetTile(column, row);
 }
 
-[[maybe_unused]] ::testing::AssertionResult TheFirePotsAreReady(Game& game) {
+::testing::AssertionResult TheFirePotsAreReady(Game& game, const Journal&) {
     constexpr int32_t kFirePots = 143;
     const tPlayer* hero = FindHero(game);
     if (!hero || hero->stats.equipment.Tool() != kFirePots)
@@ -89,7 +123,7 @@ int32_t TileAt(Game& game, int32_t column, int32_t row) {
     return ::testing::AssertionSuccess();
 }
 
-[[maybe_unused]] ::testing::AssertionResult TheCrackedWallIsBroken(Game& game) {
+::testing::AssertionResult TheCrackedWallIsBroken(Game& game, const Journal&) {
     constexpr int32_t kCrackColumn = 14, kCrackRow = 9; // cave.level
     const int32_t tile = TileAt(game, kCrackColumn, kCrackRow);
     if (tile < 0 || tile >= kTileTableSize) return ::testing::AssertionFailure() << "no cave map";
@@ -98,7 +132,7 @@ int32_t TileAt(Game& game, int32_t column, int32_t row) {
     return ::testing::AssertionSuccess();
 }
 
-[[maybe_unused]] ::testing::AssertionResult TheIronDoorIsOpen(Game& game) {
+::testing::AssertionResult TheIronDoorIsOpen(Game& game, const Journal&) {
     constexpr int32_t kDoorColumn = 4, kDoorRow = 10; // cave.level
     for (int32_t row : {kDoorRow, kDoorRow - 1}) {
         const int32_t tile = TileAt(game, kDoorColumn, row);
@@ -119,25 +153,22 @@ struct Leg {
     std::vector<Milestone> here;      // true at this leg's end (the state of this level's map)
 };
 
-// Legs 02 to 11 wait in tests/walkthrough/pending/: the elder answers Space only once Space is found
-// anywhere in the key queue, and their timing was recorded before the play pace changed. To bring each
-// back: re-record it (above), move it into legs/ and restore its row:
-// {"05-the-forest-road.txt", "forest", 464, 660, 496, 700, {}, {}},
-// {"06-the-hollow.txt", "cave", 224, 400, 256, 432, {}, {}},
-// // Behind the cracked wall: only a broken wall lets him stand here.
-// {"07-the-cracked-wall.txt", "cave", 500, 200, 540, 240, {TheKeyIsCarried, TheFirePotsAreReady},
-//  {TheCrackedWallIsBroken}},
-// // In the portal chamber: only the open door lets him stand here.
-// {"08-the-iron-door.txt", "cave", 128, 150, 160, 200, {}, {TheIronDoorIsOpen}},
-// {"09-the-portal.txt", "forest", 384, 124, 424, 156, {}, {}},
-// {"10-to-the-castle.txt", "castlegate", 352, 740, 384, 800, {}, {}},
-// // Through the gate: the throne hall, short of the throne.
-// {"11-the-gate.txt", "castlegate", 336, 180, 400, 330, {}, {}},
 const std::vector<Leg> kLegs = {
     {"01-new-game.txt", "town", 556, 460, 564, 468, {}, {}},
     {"02-the-elder.txt", "town", 320, 290, 344, 318, {TheElderGaveLeave}, {}},
     {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsHeld}, {}},
     {"04-north-field.txt", "northfield", 556, 670, 588, 700, {}, {}},
+    {"05-the-forest-road.txt", "forest", 464, 620, 496, 680, {AMonsterFellToTheSword}, {}},
+    {"06-the-hollow.txt", "cave", 224, 400, 256, 432, {}, {}},
+    // Behind the cracked wall: only a broken wall lets him stand here.
+    {"07-the-cracked-wall.txt", "cave", 490, 190, 540, 240, {TheKeyIsCarried, TheFirePotsAreReady},
+     {TheCrackedWallIsBroken}},
+    // In the portal chamber: only the open door lets him stand here.
+    {"08-the-iron-door.txt", "cave", 128, 150, 160, 200, {}, {TheIronDoorIsOpen}},
+    {"09-the-portal.txt", "forest", 396, 124, 456, 156, {ThePortalFilmPlayed}, {}},
+    {"10-to-the-castle.txt", "castlegate", 352, 720, 384, 800, {}, {}},
+    // Through the gate: the throne hall, short of the throne.
+    {"11-the-gate.txt", "castlegate", 336, 200, 400, 330, {}, {}},
 };
 
 fs::path LegsDir() {
@@ -180,8 +211,14 @@ class Walkthrough : public ::testing::Test {
 protected:
     // Checks the hero's level and place and every milestone reached so far; when checking fails the
     // message names the leg and the moment.
+    // Runs ms of game time, noting in the journal the modes between steps.
+    static void Play(test::GameHarness& harness, uint32_t ms, Journal& journal) {
+        const uint32_t until = harness.Elapsed() + ms;
+        while (harness.Elapsed() < until && IdleStep(harness.game())) journal.modes.insert(harness.Mode());
+    }
+
     static void ExpectAt(test::GameHarness& harness, const Leg& leg, const std::vector<Milestone>& milestones,
-                         const char* when) {
+                         const Journal& journal, const char* when) {
         SCOPED_TRACE(std::string(leg.file) + ", " + when);
         Game& game = harness.game();
         ASSERT_EQ(harness.Mode(), "PlayMode");
@@ -195,7 +232,7 @@ protected:
             << "the hero stands at " << hero->x << "," << hero->y << ", not in " << leg.left << "," << leg.top
             << " - " << leg.right << "," << leg.bottom;
         EXPECT_GT(hero->stats.hitPoints, 0);
-        for (Milestone milestone : milestones) EXPECT_TRUE(milestone(game));
+        for (Milestone milestone : milestones) EXPECT_TRUE(milestone(game, journal));
     }
 };
 
@@ -221,17 +258,23 @@ TEST_F(Walkthrough, TheQuestFromNewGameLegByLeg) {
         start += read.ends + kHoldMs;
     }
     test::GameHarness harness(script);
+    ASSERT_NE(harness.game().Displays, nullptr);
+    Journal journal;
+    harness.game().Displays->OnFrame = [&journal](const TextDisplays& display) {
+        const auto shown = std::make_pair(display.Kind(), display.Text());
+        if (journal.displays.empty() || journal.displays.back() != shown) journal.displays.push_back(shown);
+    };
     std::vector<Milestone> milestones;
     for (size_t i = 0; i < kLegs.size(); ++i) {
         const Leg& leg = kLegs[i];
-        harness.RunFor(ends[i] - std::min(ends[i], harness.Elapsed()));
+        Play(harness, ends[i] - std::min(ends[i], harness.Elapsed()), journal);
         for (Milestone milestone : leg.lasting) milestones.push_back(milestone);
         std::vector<Milestone> checks = milestones;
         checks.insert(checks.end(), leg.here.begin(), leg.here.end());
-        ExpectAt(harness, leg, checks, "when the leg ends");
+        ExpectAt(harness, leg, checks, journal, "when the leg ends");
         if (HasFatalFailure() || HasFailure()) return; // the next legs start from here
-        harness.RunFor(kHoldMs);
-        ExpectAt(harness, leg, checks, "3 s later");
+        Play(harness, kHoldMs, journal);
+        ExpectAt(harness, leg, checks, journal, "3 s later");
         if (HasFatalFailure() || HasFailure()) return;
     }
 }
