@@ -252,13 +252,16 @@ void TextDisplays::ShowScrollText(const std::string& text, int x, int y, const F
     const ClipRect clip{0, top, width, height - kBottomMargin};
     const int lines = CountLines(text, width - 2 * left, font);
     scrollLimit_ = std::max(0, (lines - kVisibleScrollLines) * lineHeight);
-    // Keys held when the reader opens (the one that asked to read, say) count only once let go.
-    bool closeArmed = false, pressedAfterRelease = false;
+    // Keys held when the reader opens (the Space that asked to read, a direction still held from the
+    // walk) count only once let go: scrolling with them would cut the first line before it was read.
+    bool closeArmed = false, pressedAfterRelease = false, scrollArmed = false;
     for (;;) {
         RestartMusic();
         const Keys keys = ReadKeys();
+        const bool scrollDown = keys.down || keys.space || keys.joyDown || keys.button2;
+        if (!scrollDown) scrollArmed = true;
         if ((keys.up || keys.joyUp) && scrollOffset_ > 0) scrollOffset_ = std::max(0, scrollOffset_ - kScrollStep);
-        if ((keys.down || keys.space || keys.joyDown || keys.button2) && scrollOffset_ < scrollLimit_)
+        if (scrollArmed && scrollDown && scrollOffset_ < scrollLimit_)
             scrollOffset_ = std::min(scrollLimit_, scrollOffset_ + kScrollStep);
         const bool spaceDown = keys.space || keys.button2;
         if (closeArmed && (keys.enter || keys.button2)) break;

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kov {
 namespace {
@@ -90,10 +93,11 @@ int TextPixelsInBox(const InGame& run, const TSprite& box, int bandTop, int band
 TEST(TalkInGame, TheEldersWordsOpenInTheReaderAndSpaceClosesThem) {
     const std::string words = TalkSource("town", 4); // what he says to a new face
     ASSERT_FALSE(words.empty());
-    // Up the road to the elder, Space: he talks. A second Space (after the first is let go) closes the
-    // reader, then the hero walks back down.
+    // Up the road to the elder, Space: he talks. A second Space (after the first is let go), held as long
+    // as a finger holds it, scrolls his last line in and closes the reader; then the hero walks back down.
     InGame run("town", 320, 400,
-               "300 down UP\n1800 up UP\n2000 press SPACE\n4000 press SPACE\n5000 down DOWN\n5600 up DOWN\n");
+               "300 down UP\n1800 up UP\n2000 press SPACE\n4000 down SPACE\n4150 up SPACE\n5000 down DOWN\n"
+               "5600 up DOWN\n");
     run.SnapshotAt(3000);
     run.harness.RunFor(4500);
     ASSERT_TRUE(run.snapshot.taken()) << "a display was open at 3 s";
@@ -117,6 +121,41 @@ TEST(TalkInGame, TheEldersWordsOpenInTheReaderAndSpaceClosesThem) {
     run.harness.RunFor(3000);
     EXPECT_NE(run.Dump().find("\"display\":null"), std::string::npos) << "the talk did not come back by itself";
     EXPECT_EQ(run.harness.Mode(), "PlayMode");
+}
+
+// The reader opens on the first line whatever keys brought the hero there: neither the Space that asked
+// him nor a direction still held scrolls it; a Down pressed afterwards does. Watched for seconds.
+TEST(TalkInGame, TheKeysThatOpenTheReaderDoNotScrollIt) {
+    struct Case {
+        const char* name;
+        const char* script; // the talk opens soon after 2 s; Down is pressed again at 5 s, Enter at 7 s
+    };
+    const Case cases[] = {
+        {"a Space tapped", "300 down UP\n1800 up UP\n2000 press SPACE\n"},
+        {"a Space held for a second", "300 down UP\n1800 up UP\n2000 down SPACE\n3000 up SPACE\n"},
+        {"Down held with the Space", "300 down UP\n1800 up UP\n1900 down DOWN\n2000 press SPACE\n3500 up DOWN\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InGame run("town", 320, 400, std::string(c.script) + "5000 down DOWN\n5600 up DOWN\n7000 press ENTER\n");
+        std::vector<std::pair<uint32_t, int>> offsets; // (time, scroll offset) of every reader frame
+        run.harness.game().Displays->OnFrame = [&](const TextDisplays& d) {
+            if (d.Kind() == TextDisplayKind::Scroll) offsets.emplace_back(run.harness.Elapsed(), d.ScrollOffset());
+            if (run.harness.Elapsed() > 60000) run.harness.game().QuitRequested = true;
+        };
+        run.harness.RunFor(8000);
+        ASSERT_FALSE(offsets.empty()) << "the elder never talked";
+        ASSERT_LT(offsets.front().first, 3000u);
+        int beforeDown = 0, afterDown = 0;
+        for (const auto& [at, offset] : offsets) {
+            int& most = at < 5000 ? beforeDown : afterDown;
+            most = std::max(most, offset);
+        }
+        EXPECT_EQ(beforeDown, 0) << "scrolled before any key was pressed in the reader";
+        EXPECT_GT(afterDown, 0) << "Down pressed in the reader scrolls it";
+        EXPECT_EQ(run.harness.Mode(), "PlayMode");
+        EXPECT_NE(run.Dump().find("\"display\":null"), std::string::npos) << "Enter closed the reader";
+    }
 }
 
 // The typed text a display showed, taken from a state dump.
