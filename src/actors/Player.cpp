@@ -434,6 +434,10 @@ void tPlayer::CheckActions(Game& game) {
         game.GameMode = KOV_MODE(MenuStart);
     }
     // 3-7. Lift, throw, attack, tool, toggles.
+    const bool musicKey = Down(game, vk::KeyA + ('M' - 'A')), soundKey = Down(game, vk::KeyA + ('S' - 'A'));
+    const bool musicPressed = musicKey && !musicKeyWasDown, soundPressed = soundKey && !soundKeyWasDown;
+    musicKeyWasDown = musicKey;
+    soundKeyWasDown = soundKey;
     if ((space || button3) && canLift && !attackLatch && !holding) {
         attackLatch = 1;
         canLift = false;
@@ -448,7 +452,7 @@ void tPlayer::CheckActions(Game& game) {
         if (!toolLatch) changeaction(ToolAction);
         toolLatch = 1;
     } else {
-        if (Down(game, vk::KeyA + ('M' - 'A')) && game.MediaPlayer1) {
+        if (musicPressed && game.MediaPlayer1) {
             MusicPlayer& music = *game.MediaPlayer1;
             music.MusicEnabled = !music.MusicEnabled;
             if (!music.MusicEnabled)
@@ -456,7 +460,7 @@ void tPlayer::CheckActions(Game& game) {
             else if (game.World && game.World->current)
                 music.PlayMusic("music\\" + game.World->current->info.music + ".mid");
         }
-        if (Down(game, vk::KeyA + ('S' - 'A'))) game.SoundEnabled = !game.SoundEnabled;
+        if (soundPressed) game.SoundEnabled = !game.SoundEnabled;
         if ((Down(game, vk::KeyA + ('I' - 'A')) || button2) && seams.OpenInventory)
             seams.OpenInventory(game, *this);
     }

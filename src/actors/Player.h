@@ -159,6 +159,10 @@ public:
     // Button latches, the first-tick flag and the refresh-inventory request of the play screen.
     int32_t attackLatch = 0;
     int32_t toolLatch = 0;
+    // M and S as they were on the last tick: a setting flips when its key goes down, not on every tick
+    // it stays down (a press of a few ticks would leave the setting to chance).
+    bool musicKeyWasDown = false;
+    bool soundKeyWasDown = false;
     bool firstTickDone = false;
     bool refreshInventory = false;
     // Set by level scripts while the hero is in a town.

@@ -1,0 +1,81 @@
+// What playing the game from end to end found, each played again headless and checked for seconds after.
+#include "resources/MusicPlayer.h"
+#include "shell/Game.h"
+#include "support/GameHarness.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace kov {
+namespace {
+
+Options StartAt(const std::string& level, int32_t x, int32_t y) {
+    Options options;
+    options.level = level;
+    options.atX = x;
+    options.atY = y;
+    return options;
+}
+
+// M and S flip their setting once a press, however long a finger holds the key (a few ticks or many):
+// flipping on every tick the key was down left the result to the parity of the hold.
+TEST(PlayTesting, MusicAndSoundKeysFlipOncePerPress) {
+    for (const uint32_t holdMs : {25u, 100u, 125u, 150u, 175u, 600u}) {
+        SCOPED_TRACE("held " + std::to_string(holdMs) + " ms");
+        const std::string press = [holdMs](const char* key, uint32_t at) {
+            return std::to_string(at) + " down " + key + "\n" + std::to_string(at + holdMs) + " up " + key + "\n";
+        }("S", 500) + [holdMs](const char* key, uint32_t at) {
+            return std::to_string(at) + " down " + key + "\n" + std::to_string(at + holdMs) + " up " + key + "\n";
+        }("M", 1500);
+        test::GameHarness harness(press + "4000 down S\n4060 up S\n", StartAt("town", 560, 460));
+        Game& game = harness.game();
+        ASSERT_NE(game.MediaPlayer1, nullptr);
+        const bool sound = game.SoundEnabled;
+        const bool music = game.MediaPlayer1->MusicEnabled;
+        harness.RunFor(1400);
+        EXPECT_EQ(game.SoundEnabled, !sound) << "one press of S";
+        harness.RunFor(1000);
+        EXPECT_EQ(game.MediaPlayer1->MusicEnabled, !music) << "one press of M";
+        EXPECT_EQ(game.SoundEnabled, !sound) << "still, a second later";
+        harness.RunFor(2000);
+        EXPECT_EQ(game.SoundEnabled, sound) << "a second press of S flips it back";
+        EXPECT_EQ(game.MediaPlayer1->MusicEnabled, !music);
+        EXPECT_EQ(harness.Mode(), "PlayMode");
+    }
+}
+
+// The portal's film plays whichever way the hero walks onto the stairs: from the iron door along the
+// chamber's north wall as well as up from the step below; then play goes on in the forest.
+TEST(PlayTesting, ThePortalFilmPlaysOnEveryWayToTheStairs) {
+    struct Way {
+        const char* name;
+        int32_t x, y;
+        const char* script;
+    };
+    const Way ways[] = {
+        {"east from the iron door", 144, 168, "200 down RIGHT\n1400 up RIGHT\n"},
+        {"up from the step below", 208, 236, "200 down UP\n1400 up UP\n"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        test::GameHarness harness(way.script, StartAt("cave", way.x, way.y));
+        std::set<std::string> modes;
+        for (uint32_t until = harness.Elapsed() + 2000; harness.Elapsed() < until;) {
+            harness.RunFor(10);
+            modes.insert(harness.Mode());
+        }
+        EXPECT_TRUE(modes.contains("FlicMode")) << "the film never played";
+        harness.RunFor(3000);
+        EXPECT_EQ(harness.Mode(), "PlayMode");
+        ASSERT_NE(harness.game().World, nullptr);
+        ASSERT_NE(harness.game().World->current, nullptr);
+        EXPECT_EQ(harness.game().World->current->info.map, "forest") << "up the stairs after the film";
+    }
+}
+
+} // namespace
+} // namespace kov
