@@ -165,7 +165,7 @@ const std::vector<Leg> kLegs = {
      {TheCrackedWallIsBroken}},
     // In the portal chamber: only the open door lets him stand here.
     {"08-the-iron-door.txt", "cave", 128, 150, 160, 200, {}, {TheIronDoorIsOpen}},
-    {"09-the-portal.txt", "forest", 396, 124, 456, 156, {ThePortalFilmPlayed}, {}},
+    {"09-the-portal.txt", "forest", 448, 134, 488, 166, {ThePortalFilmPlayed}, {}},
     {"10-to-the-castle.txt", "castlegate", 352, 720, 384, 800, {}, {}},
     // Through the gate: the throne hall, short of the throne.
     {"11-the-gate.txt", "castlegate", 336, 200, 400, 330, {}, {}},
