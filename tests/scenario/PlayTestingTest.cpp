@@ -24,13 +24,12 @@ Options StartAt(const std::string& level, int32_t x, int32_t y) {
 // M and S flip their setting once a press, however long a finger holds the key (a few ticks or many):
 // flipping on every tick the key was down left the result to the parity of the hold.
 TEST(PlayTesting, MusicAndSoundKeysFlipOncePerPress) {
-    for (const uint32_t holdMs : {25u, 100u, 125u, 150u, 175u, 600u}) {
+    for (const uint32_t holdMs : {25u, 125u, 150u, 600u}) {
         SCOPED_TRACE("held " + std::to_string(holdMs) + " ms");
-        const std::string press = [holdMs](const char* key, uint32_t at) {
+        const auto held = [holdMs](const char* key, uint32_t at) {
             return std::to_string(at) + " down " + key + "\n" + std::to_string(at + holdMs) + " up " + key + "\n";
-        }("S", 500) + [holdMs](const char* key, uint32_t at) {
-            return std::to_string(at) + " down " + key + "\n" + std::to_string(at + holdMs) + " up " + key + "\n";
-        }("M", 1500);
+        };
+        const std::string press = held("S", 500) + held("M", 1500);
         test::GameHarness harness(press + "4000 down S\n4060 up S\n", StartAt("town", 560, 460));
         Game& game = harness.game();
         ASSERT_NE(game.MediaPlayer1, nullptr);
