@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace kov {
@@ -47,32 +46,37 @@ TEST(PlayTesting, MusicAndSoundKeysFlipOncePerPress) {
     }
 }
 
-// The portal's film plays whichever way the hero walks onto the stairs: from the iron door along the
-// chamber's north wall as well as up from the step below; then play goes on in the forest.
-TEST(PlayTesting, ThePortalFilmPlaysOnEveryWayToTheStairs) {
+// The portal's film plays once whichever way the hero walks onto the stairs: from the iron door along the
+// chamber's north wall as well as up from the step below; walking along the step does not start it a
+// second time. Then play goes on, in the forest once he has climbed the stairs.
+TEST(PlayTesting, ThePortalFilmPlaysOnceOnEveryWayToTheStairs) {
     struct Way {
         const char* name;
         int32_t x, y;
         const char* script;
+        const char* endsIn;
     };
     const Way ways[] = {
-        {"east from the iron door", 144, 168, "200 down RIGHT\n1400 up RIGHT\n"},
-        {"up from the step below", 208, 236, "200 down UP\n1400 up UP\n"},
+        {"east from the iron door", 144, 168, "200 down RIGHT\n1400 up RIGHT\n", "forest"},
+        {"up from the step below", 208, 236, "200 down UP\n1400 up UP\n", "forest"},
+        {"west along the step", 240, 236, "100 down UP\n300 up UP\n400 down LEFT\n1400 up LEFT\n", "cave"},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         test::GameHarness harness(way.script, StartAt("cave", way.x, way.y));
-        std::set<std::string> modes;
-        for (uint32_t until = harness.Elapsed() + 2000; harness.Elapsed() < until;) {
+        int films = 0;
+        std::string last = harness.Mode();
+        for (uint32_t until = harness.Elapsed() + 2500; harness.Elapsed() < until;) {
             harness.RunFor(10);
-            modes.insert(harness.Mode());
+            if (harness.Mode() == "FlicMode" && last != "FlicMode") ++films;
+            last = harness.Mode();
         }
-        EXPECT_TRUE(modes.contains("FlicMode")) << "the film never played";
+        EXPECT_EQ(films, 1);
         harness.RunFor(3000);
         EXPECT_EQ(harness.Mode(), "PlayMode");
         ASSERT_NE(harness.game().World, nullptr);
         ASSERT_NE(harness.game().World->current, nullptr);
-        EXPECT_EQ(harness.game().World->current->info.map, "forest") << "up the stairs after the film";
+        EXPECT_EQ(harness.game().World->current->info.map, way.endsIn);
     }
 }
 
