@@ -2,6 +2,8 @@
 #include "resources/MusicPlayer.h"
 #include "shell/Game.h"
 #include "support/GameHarness.h"
+#include "world/Objects.h"
+#include "world/Script.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -78,6 +80,27 @@ TEST(PlayTesting, ThePortalFilmPlaysOnceOnEveryWayToTheStairs) {
         ASSERT_NE(harness.game().World->current, nullptr);
         EXPECT_EQ(harness.game().World->current->info.map, way.endsIn);
     }
+}
+
+// The hint by the cracked wall ("a fire pot might break it") goes once the hero has passed the wall and
+// taken the hermit's gift: walking back through the hall it no longer tells him to break a broken wall.
+TEST(PlayTesting, TheCrackedWallsHintGoesWithTheHermitsGift) {
+    constexpr uint16_t kDisplayField = 111;
+    const auto hints = [](Game& game) {
+        int count = 0;
+        game.World->objects.ForEach([&count](const tobj& object) { count += object.id == kDisplayField; });
+        return count;
+    };
+    test::GameHarness harness("200 down UP\n500 up UP\n1500 press ENTER\n", StartAt("cave", 520, 260));
+    harness.RunFor(150);
+    ASSERT_NE(harness.game().World, nullptr);
+    EXPECT_EQ(hints(harness.game()), 1) << "the hint is there before the gift";
+    harness.RunFor(2350);
+    EXPECT_TRUE(script::ConditionHolds("gotgift = true", harness.game().World->variables));
+    EXPECT_EQ(hints(harness.game()), 0);
+    harness.RunFor(3000);
+    EXPECT_EQ(hints(harness.game()), 0) << "and stays gone";
+    EXPECT_EQ(harness.Mode(), "PlayMode");
 }
 
 } // namespace
