@@ -3,7 +3,7 @@
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
 #include "resources/IntUtils.h"
-#include "shell/Game.h"
+#include "world/PlayContext.h"
 
 #include <algorithm>
 
@@ -11,8 +11,8 @@ namespace kov {
 
 HeroServices::HeroServices(std::unique_ptr<ScriptServices> next) : ForwardingServices(std::move(next)) {}
 
-void HeroServices::AddHealth(Game& game, int32_t n) {
-    tPlayer* hero = FindHero(game);
+void HeroServices::AddHealth(PlayContext& play, int32_t n) {
+    tPlayer* hero = FindHero(play);
     if (!hero) return;
     hero->Heal(n);
     // Taking him to 0 or below is a blow like a monster's: he is hit and, at 0, dies when the hit ends.
@@ -24,26 +24,26 @@ void HeroServices::AddHealth(Game& game, int32_t n) {
             hero->LastAction = hero->action;
             hero->action = hero->HitAction;
             hero->NewAction = nullptr;
-            hero->action->setup(game);
+            hero->action->setup(play);
         }
     }
 }
 
-void HeroServices::AddExp(Game& game, int32_t n) {
-    if (tPlayer* hero = FindHero(game)) hero->stats.experience = SaturatingAdd(hero->stats.experience, n);
+void HeroServices::AddExp(PlayContext& play, int32_t n) {
+    if (tPlayer* hero = FindHero(play)) hero->stats.experience = SaturatingAdd(hero->stats.experience, n);
 }
 
-void HeroServices::GiveCash(Game& game, int32_t n) {
-    if (tPlayer* hero = FindHero(game)) hero->stats.gold = uint16_t(hero->stats.gold + n);
+void HeroServices::GiveCash(PlayContext& play, int32_t n) {
+    if (tPlayer* hero = FindHero(play)) hero->stats.gold = uint16_t(hero->stats.gold + n);
 }
 
-void HeroServices::InTown(Game& game, bool inTown) {
-    if (tPlayer* hero = FindHero(game)) hero->inTown = inTown;
+void HeroServices::InTown(PlayContext& play, bool inTown) {
+    if (tPlayer* hero = FindHero(play)) hero->inTown = inTown;
 }
 
-void InstallHeroServices(Game& game) {
-    if (dynamic_cast<HeroServices*>(game.Services.get())) return;
-    game.Services = std::make_unique<HeroServices>(std::move(game.Services));
+void InstallHeroServices(PlayContext& play) {
+    if (dynamic_cast<HeroServices*>(play.Services.get())) return;
+    play.Services = std::make_unique<HeroServices>(std::move(play.Services));
 }
 
 } // namespace kov

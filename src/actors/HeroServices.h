@@ -13,14 +13,14 @@ public:
     explicit HeroServices(std::unique_ptr<ScriptServices> next);
 
     // Hit points up by n, capped at the maximum.
-    void AddHealth(Game& game, int32_t n) override;
-    void AddExp(Game& game, int32_t n) override;
+    void AddHealth(PlayContext& play, int32_t n) override;
+    void AddExp(PlayContext& play, int32_t n) override;
     // Gold up by n, kept to 16 bits as the purse holds it.
-    void GiveCash(Game& game, int32_t n) override;
-    void InTown(Game& game, bool inTown) override;
+    void GiveCash(PlayContext& play, int32_t n) override;
+    void InTown(PlayContext& play, bool inTown) override;
 };
 
 // Wraps the game's script services in HeroServices; call before the item services are installed.
-void InstallHeroServices(Game& game);
+void InstallHeroServices(PlayContext& play);
 
 } // namespace kov

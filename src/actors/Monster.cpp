@@ -11,8 +11,8 @@
 #include "render/TextDraw.h"
 #include "resources/SoundList.h"
 #include "resources/Stuff.h"
-#include "shell/Game.h"
 #include "world/MapObjects.h"
+#include "world/PlayContext.h"
 #include "world/Script.h"
 #include "world/World.h"
 
@@ -79,9 +79,9 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
 }
 
-bool TalkKeyDown(const Game& game) {
-    return game.KeyState.IsKeyDown(vk::Space) || game.KeyState.IsKeyDown(vk::Control) ||
-           (game.Joystick && game.Joystick->present && game.Joystick->ButtonDown(3));
+bool TalkKeyDown(const PlayContext& play) {
+    return play.KeyState.IsKeyDown(vk::Space) || play.KeyState.IsKeyDown(vk::Control) ||
+           (play.Joystick && play.Joystick->present && play.Joystick->ButtonDown(3));
 }
 
 } // namespace
@@ -232,8 +232,8 @@ std::span<const uint8_t> TMonstList::Description(int entry) const {
 
 // ---- the monster
 
-tMonster::tMonster(Game& game, const tMonsterInfo& info, std::string deathAssignment_)
-    : deathAssignment(std::move(deathAssignment_)), game_(game) {
+tMonster::tMonster(PlayContext& play, const tMonsterInfo& info, std::string deathAssignment_)
+    : deathAssignment(std::move(deathAssignment_)), play_(play) {
     id = IdMonster;
     lastDamage = 0;
     setinfo(info);
@@ -254,13 +254,13 @@ tMonster::tMonster(Game& game, const tMonsterInfo& info, std::string deathAssign
 
 tMonster::~tMonster() {
     // The cache may have been replaced since (a new game); only the one the set came from takes it back.
-    if (shadowCache_ && game_.SpriteCache.get() == shadowCache_)
+    if (shadowCache_ && play_.SpriteCache.get() == shadowCache_)
         shadowCache_->ReleaseSpriteSet(shadows.data(), int(shadows.size()) - 1, shadowSet_);
 }
 
-void tMonster::LoadShadows(Game& game) {
-    if (shadowCache_ || !game.SpriteCache || typeName.empty()) return;
-    shadowCache_ = game.SpriteCache.get();
+void tMonster::LoadShadows(PlayContext& play) {
+    if (shadowCache_ || !play.SpriteCache || typeName.empty()) return;
+    shadowCache_ = play.SpriteCache.get();
     shadowSet_ = typeName + "shadow";
     shadowCache_->LoadSpriteSet(shadows.data(), int(shadows.size()) - 1, false, shadowSet_);
 }
@@ -321,7 +321,7 @@ bool tMonster::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
     width = d.width;
     height = d.height;
     box = d.hitBox;
-    LoadShadows(game_);
+    LoadShadows(play_);
 
     auto make = [&](int b, auto tag) -> tMonsterAction* {
         using T = typename decltype(tag)::type;
@@ -352,9 +352,9 @@ bool tMonster::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
     return true;
 }
 
-bool tMonster::MoveAllowed(Game& game, int32_t px, int32_t py) const {
-    if (!game.World || !game.World->current) return true;
-    return CollisionTest(px, py, box, moveMode, *game.World->current, game.Tiles) == 1;
+bool tMonster::MoveAllowed(PlayContext& play, int32_t px, int32_t py) const {
+    if (!play.World || !play.World->current) return true;
+    return CollisionTest(px, py, box, moveMode, *play.World->current, play.Tiles) == 1;
 }
 
 int32_t tMonster::DistanceTo(const tobj& other) const {
@@ -362,55 +362,55 @@ int32_t tMonster::DistanceTo(const tobj& other) const {
     return int32_t(std::lround(std::sqrt(dx * dx + dy * dy)));
 }
 
-void tMonster::PlaySoundPanned(Game& game, const std::string& sound) const {
-    if (game.SoundEnabled && !sound.empty()) game.PlaySound(sound, PanForX(x - game.ViewX));
+void tMonster::PlaySoundPanned(PlayContext& play, const std::string& sound) const {
+    if (play.SoundEnabled && !sound.empty()) play.PlaySound(sound, PanForX(x - play.ViewX));
 }
 
-void tMonster::DropGold(Game& game) {
-    if (!game.World || game.random.Next(100) >= 26) return;
+void tMonster::DropGold(PlayContext& play) {
+    if (!play.World || play.random.Next(100) >= 26) return;
     const char* set = nullptr;
     int32_t value = 0;
     if (maxHitPoints >= 1 && maxHitPoints <= 20) {
         set = "$01";
-        value = game.random.Next(20) + 1;
+        value = play.random.Next(20) + 1;
     } else if (maxHitPoints >= 21 && maxHitPoints <= 70) {
         set = "$02";
-        value = game.random.Next(30) + 19;
+        value = play.random.Next(30) + 19;
     } else if (maxHitPoints >= 71 && maxHitPoints <= 130) {
         set = "$03";
-        value = game.random.Next(30) + 71;
+        value = play.random.Next(30) + 71;
     }
     if (!set) return;
-    game.World->objects.AddTail(std::make_unique<tGeneralItem>(game, IdMoneyDrop, x, y, 4, value, set));
+    play.World->objects.AddTail(std::make_unique<tGeneralItem>(play, IdMoneyDrop, x, y, 4, value, set));
 }
 
-void tMonster::RunDeathAssignment(Game& game) {
-    if (!deathAssignment.empty() && game.World) game.World->variables.Assign(deathAssignment);
+void tMonster::RunDeathAssignment(PlayContext& play) {
+    if (!deathAssignment.empty() && play.World) play.World->variables.Assign(deathAssignment);
 }
 
-void tMonster::SwitchAction(Game& game) {
+void tMonster::SwitchAction(PlayContext& play) {
     LastAction = action;
-    if (action) action->close(game);
+    if (action) action->close(play);
     action = NewAction;
-    NewAction->setup(game);
+    NewAction->setup(play);
     NewAction = nullptr;
 }
 
-void tMonster::calc(Game& game) {
-    tworld* world = game.World.get();
+void tMonster::calc(PlayContext& play) {
+    tworld* world = play.World.get();
     if (firstTick && world && world->current) {
         const int32_t t = world->current->GetTile(x / kCellSize, y / kCellSize);
-        const uint8_t level = t >= 0 && t < kTileTableSize ? game.Tiles.tiles[size_t(t)].Level : 0;
+        const uint8_t level = t >= 0 && t < kTileTableSize ? play.Tiles.tiles[size_t(t)].Level : 0;
         layer = uint8_t(1 + level);
         moveMode = (uint32_t(layer) << 16) | 8;
     }
     // The first behaviour starts like any other (a pattern needs its origin); a popup monster starts
     // it after appearing.
-    if (firstTick && action && !popup) action->setup(game);
+    if (firstTick && action && !popup) action->setup(play);
     // A popup monster appears first, out of reach of strokes until it has.
     if (firstTick && popup && StartAction) {
         action = StartAction;
-        StartAction->setup(game);
+        StartAction->setup(play);
     }
     firstTick = 0;
 
@@ -427,32 +427,32 @@ void tMonster::calc(Game& game) {
     }
     if (actionTicks > 0 && --actionTicks == 0 && returnToDefault) changeaction(DefaultAction);
 
-    if (vulnerable()) checkhits(game);
+    if (vulnerable()) checkhits(play);
     if (popup) action = StartAction;
 
     if (action) {
-        action->call(game);
+        action->call(play);
     } else {
         changeaction(DefaultAction);
     }
     if (LastAction && dynamic_cast<monsters::tTalk*>(LastAction)) {
         if (typeName == "man0101" && talkPending && world &&
             script::ConditionHolds("candleman = 0", world->variables)) {
-            if (MonsterServices* services = MonsterServicesOf(game); services && services->OpenCandleTrade)
-                services->OpenCandleTrade(game, *this);
+            if (MonsterServices* services = MonsterServicesOf(play); services && services->OpenCandleTrade)
+                services->OpenCandleTrade(play, *this);
             talkPending = 0;
         }
         if (typeName == "cat") remove = 1;
     }
 
-    if (NewAction) SwitchAction(game);
+    if (NewAction) SwitchAction(play);
 
     if (clipEnabled) {
-        const bool xRefused = !MoveAllowed(game, x, prevY);
+        const bool xRefused = !MoveAllowed(play, x, prevY);
         if (xRefused) x = prevX;
-        const bool yRefused = !MoveAllowed(game, x, y);
+        const bool yRefused = !MoveAllowed(play, x, y);
         if (yRefused) y = prevY;
-        if (xRefused && yRefused && action && action == DefaultAction) action->setup(game);
+        if (xRefused && yRefused && action && action == DefaultAction) action->setup(play);
     }
 
     stillTicks = (x == prevX && y == prevY) ? stillTicks + 1 : 0;
@@ -460,9 +460,9 @@ void tMonster::calc(Game& game) {
     if (remove && world) world->objects.MarkForRemoval(this);
 }
 
-bool tMonster::HeroTalks(Game& game, const tobj& heroObject) const {
+bool tMonster::HeroTalks(PlayContext& play, const tobj& heroObject) const {
     const auto* hero = dynamic_cast<const tPlayer*>(&heroObject);
-    if (!hero || !TalkKeyDown(game)) return false;
+    if (!hero || !TalkKeyDown(play)) return false;
     // The hero's facing point: the rectangle of his current frame around his position.
     const int32_t w = hero->currentFrame.Empty() ? hero->width : hero->currentFrame.Width;
     const int32_t h = hero->currentFrame.Empty() ? hero->height : hero->currentFrame.Height;
@@ -479,9 +479,9 @@ void tMonster::StartTalk(const tobj& heroObject) {
     changeaction(TalkAction);
 }
 
-void tMonster::checkhits(Game& game) {
-    if (!game.World) return;
-    tobjlist& objects = game.World->objects;
+void tMonster::checkhits(PlayContext& play) {
+    if (!play.World) return;
+    tobjlist& objects = play.World->objects;
     const int32_t s = speed;
     for (tobj* other = objects.First(); other; other = objects.Next()) {
         if (other == this) continue;
@@ -512,9 +512,9 @@ void tMonster::checkhits(Game& game) {
             }
         }
         if (other->Overlaps(*this)) {
-            hitobject(game, *other);
+            hitobject(play, *other);
         } else if (isHero) {
-            if (TalkAction && HeroTalks(game, *other)) {
+            if (TalkAction && HeroTalks(play, *other)) {
                 StartTalk(*other);
                 continue;
             }
@@ -536,9 +536,9 @@ void tMonster::checkhits(Game& game) {
     }
 }
 
-void tMonster::checkhitwithtalk(Game& game) {
-    if (!game.World) return;
-    tobjlist& objects = game.World->objects;
+void tMonster::checkhitwithtalk(PlayContext& play) {
+    if (!play.World) return;
+    tobjlist& objects = play.World->objects;
     const int32_t s = speed;
     for (tobj* other = objects.First(); other; other = objects.Next()) {
         if (other == this) continue;
@@ -570,8 +570,8 @@ void tMonster::checkhitwithtalk(Game& game) {
     }
 }
 
-void tMonster::hitobject(Game& game, tobj& obj) {
-    if (obj.id == 1 && TalkAction && HeroTalks(game, obj)) {
+void tMonster::hitobject(PlayContext& play, tobj& obj) {
+    if (obj.id == 1 && TalkAction && HeroTalks(play, obj)) {
         StartTalk(obj);
     } else if ((obj.id == IdHitField || obj.id == IdProjectile) && !dying) {
         // One stroke hurts once, however many hit tests of a tick see it; seen again it only keeps the
@@ -588,7 +588,7 @@ void tMonster::hitobject(Game& game, tobj& obj) {
                 lastKnockBack = field->knockBack;
             }
             // A monster struck before it has seen anyone turns toward the hero who struck it.
-            if (!enemy) enemy = FindHero(game);
+            if (!enemy) enemy = FindHero(play);
             chaseLock = enemy && DistanceTo(*enemy) > sightRange;
             pinned = 0;
             hitPoints -= damage;
@@ -610,26 +610,26 @@ void tMonster::hitobject(Game& game, tobj& obj) {
     }
 }
 
-void tMonster::draw(Game& game) {
+void tMonster::draw(PlayContext& play) {
     drawShadow = 1;
     if (!frame || frame->Empty()) return;
-    const int32_t sx = x - game.ViewX + drawX, sy = y - game.ViewY + drawY;
-    if (sx < -width || sy < -height || sx > game.BackSprite.Width + width ||
-        sy > game.BackSprite.Height + height)
+    const int32_t sx = x - play.ViewX + drawX, sy = y - play.ViewY + drawY;
+    if (sx < -width || sy < -height || sx > play.BackSprite.Width + width ||
+        sy > play.BackSprite.Height + height)
         return;
     if (jumpHeight > 0) {
         const TSprite& shadow = shadows[size_t(facing & 3)];
-        if (!shadow.Empty()) DrawSprite(game.BackSprite, sx, sy, shadow, true, BlitSourceKey);
+        if (!shadow.Empty()) DrawSprite(play.BackSprite, sx, sy, shadow, true, BlitSourceKey);
     }
-    DrawSprite(game.BackSprite, sx, sy - jumpHeight, *frame, true, BlitSourceKey);
+    DrawSprite(play.BackSprite, sx, sy - jumpHeight, *frame, true, BlitSourceKey);
 }
 
-void tMonster::drawstatus(Game& game) {
-    if (!dying || game.BackSprite.Empty()) return;
+void tMonster::drawstatus(PlayContext& play) {
+    if (!dying || play.BackSprite.Empty()) return;
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(lastDamage));
-    const ClipRect clip{0, 0, game.BackSprite.Width, game.BackSprite.Height};
-    DrawString(text, x - game.ViewX, y - game.ViewY - 25, clip, game.GameFont, game.BackSprite);
+    const ClipRect clip{0, 0, play.BackSprite.Width, play.BackSprite.Height};
+    DrawString(text, x - play.ViewX, y - play.ViewY - 25, clip, play.GameFont, play.BackSprite);
 }
 
 } // namespace kov

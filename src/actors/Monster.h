@@ -125,7 +125,7 @@ public:
     static constexpr int32_t kStartContactTicks = 100;
     static constexpr int kMaxFrames = 31;
 
-    tMonster(Game& game, const tMonsterInfo& info, std::string deathAssignment);
+    tMonster(PlayContext& play, const tMonsterInfo& info, std::string deathAssignment);
     ~tMonster() override;
 
     void setinfo(const tMonsterInfo& info);
@@ -133,26 +133,26 @@ public:
     bool LoadFromMemory(std::span<const uint8_t> description, const std::string& name);
     void changeaction(tMonsterAction* a) { NewAction = a; }
 
-    void calc(Game& game) override;
-    void draw(Game& game) override;
-    void drawstatus(Game& game) override;
+    void calc(PlayContext& play) override;
+    void draw(PlayContext& play) override;
+    void drawstatus(PlayContext& play) override;
     const char* ClassName() const override { return "tMonster"; }
 
-    void checkhits(Game& game);
-    void checkhitwithtalk(Game& game);
-    void hitobject(Game& game, tobj& obj);
+    void checkhits(PlayContext& play);
+    void checkhitwithtalk(PlayContext& play);
+    void hitobject(PlayContext& play, tobj& obj);
 
     // The map move test with the hit box at (px, py): true when the monster may stand there. Without a
     // level everything is open.
-    virtual bool MoveAllowed(Game& game, int32_t px, int32_t py) const;
+    virtual bool MoveAllowed(PlayContext& play, int32_t px, int32_t py) const;
     // Euclidean distance to an object, rounded.
     int32_t DistanceTo(const tobj& other) const;
     // The random sound of a behaviour, panned by the monster's screen x.
-    void PlaySoundPanned(Game& game, const std::string& sound) const;
+    void PlaySoundPanned(PlayContext& play, const std::string& sound) const;
     // The drop of a dying monster by its maximum hit points, or nothing (roll is Random(100)).
-    void DropGold(Game& game);
+    void DropGold(PlayContext& play);
     // Carries out the death assignment in the game variables.
-    void RunDeathAssignment(Game& game);
+    void RunDeathAssignment(PlayContext& play);
 
     bool vulnerable() const { return activeFlag != 0; }
     void setVulnerable(bool on) { activeFlag = on ? 1 : 0; }
@@ -215,19 +215,19 @@ public:
     int32_t jumpHeight = 0;
     int16_t contactTicks = kStartContactTicks;
 
-    Game& game() const { return game_; }
+    PlayContext& play() const { return play_; }
     // The shadows under a jumping monster: the type's set "<type>shadow", one per facing.
-    void LoadShadows(Game& game);
+    void LoadShadows(PlayContext& play);
 
 protected:
     tMonsterAction* Own(std::unique_ptr<tMonsterAction> behaviour);
-    void SwitchAction(Game& game);
+    void SwitchAction(PlayContext& play);
 
-    Game& game_;
+    PlayContext& play_;
 
 private:
     tMonsterAction* Selected(int32_t selector) const;
-    bool HeroTalks(Game& game, const tobj& hero) const;
+    bool HeroTalks(PlayContext& play, const tobj& hero) const;
     void StartTalk(const tobj& hero);
 
     std::vector<std::unique_ptr<tMonsterAction>> behaviours_;

@@ -2,9 +2,9 @@
 
 #include "actors/Player.h"
 #include "render/SpriteCache.h"
-#include "shell/Game.h"
 #include "world/MapObjects.h"
 #include "world/ObjectEvents.h"
+#include "world/PlayContext.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -88,12 +88,12 @@ int32_t ValidDirection(int32_t d) {
 }
 
 // Free probes of one step of length s in each keypad direction.
-std::array<bool, 10> FreeProbes(Game& game, const tMonster& m, int32_t s) {
+std::array<bool, 10> FreeProbes(PlayContext& play, const tMonster& m, int32_t s) {
     std::array<bool, 10> free{};
     for (int32_t d : {DirDown, DirLeft, DirRight, DirUp}) {
         int32_t dx, dy;
         DirectionStep(d, s, dx, dy);
-        free[size_t(d)] = m.MoveAllowed(game, m.x + dx, m.y + dy);
+        free[size_t(d)] = m.MoveAllowed(play, m.x + dx, m.y + dy);
     }
     return free;
 }
@@ -108,17 +108,17 @@ tMonsterAction::tMonsterAction(tMonster& owner_, const MonsterOffsets& offsets_,
     if (sounds.size() > size_t(MonsterDescription::kMaxSounds)) sounds.resize(MonsterDescription::kMaxSounds);
     soundCount = int32_t(sounds.size());
     ticksPerFrame = std::max<int32_t>(1, ticksPerFrame_);
-    Game& game = owner.game();
-    if (game.SpriteCache && !sheetName.empty())
+    PlayContext& play = owner.play();
+    if (play.SpriteCache && !sheetName.empty())
         framesLoaded = std::clamp(
-            game.SpriteCache->LoadSpriteSet(frames.data(), kMaxFrames - 1, true, sheetName), 0, kMaxFrames);
+            play.SpriteCache->LoadSpriteSet(frames.data(), kMaxFrames - 1, true, sheetName), 0, kMaxFrames);
     framesPerDirection = std::max<int32_t>(1, framesLoaded / 4);
 }
 
 tMonsterAction::~tMonsterAction() {
-    Game& game = owner.game();
-    if (game.SpriteCache && !sheetName.empty())
-        game.SpriteCache->ReleaseSpriteSet(frames.data(), kMaxFrames - 1, sheetName);
+    PlayContext& play = owner.play();
+    if (play.SpriteCache && !sheetName.empty())
+        play.SpriteCache->ReleaseSpriteSet(frames.data(), kMaxFrames - 1, sheetName);
 }
 
 bool tMonsterAction::Step() {
@@ -139,8 +139,8 @@ void tMonsterAction::ShowFrame(int32_t facing) {
     ShowIndex(f + (facing & 3) * framesPerDirection);
 }
 
-void tMonsterAction::RandomSound(Game& game) {
-    if (soundCount > 0) owner.PlaySoundPanned(game, sounds[size_t(game.random.Next(soundCount))]);
+void tMonsterAction::RandomSound(PlayContext& play) {
+    if (soundCount > 0) owner.PlaySoundPanned(play, sounds[size_t(play.random.Next(soundCount))]);
 }
 
 void tMonsterAction::Move(int32_t direction, int32_t s) {
@@ -152,7 +152,7 @@ void tMonsterAction::Move(int32_t direction, int32_t s) {
 
 // ---- appearing
 
-void tPlayAnim::setup(Game&) {
+void tPlayAnim::setup(PlayContext&) {
     owner.pinned = 0;
     frame = tick = -1;
     owner.setVulnerable(false);
@@ -160,12 +160,12 @@ void tPlayAnim::setup(Game&) {
     owner.facing = 0;
 }
 
-void tPlayAnim::call(Game& game) {
+void tPlayAnim::call(PlayContext& play) {
     ++tick;
     if (frame < FrameCount() - 1) {
         if (tick % ticksPerFrame == 0) {
             ++frame;
-            if (frame == 1 || frame == 3) owner.PlaySoundPanned(game, "appear.wav");
+            if (frame == 1 || frame == 3) owner.PlaySoundPanned(play, "appear.wav");
             ShowIndex(frame);
         }
         return;
@@ -184,7 +184,7 @@ tTalk::tTalk(tMonster& owner_, const MonsterOffsets& offsets_, int32_t value, st
     (void)value;
 }
 
-void tTalk::setup(Game&) {
+void tTalk::setup(PlayContext&) {
     if (owner.talkNumber > owner.lastTalk)
         owner.talkNumber = owner.talkLoops ? owner.firstTalk : owner.lastTalk;
     owner.talkPending = 1;
@@ -194,38 +194,38 @@ void tTalk::setup(Game&) {
     owner.returnToDefault = 0;
 }
 
-void tTalk::call(Game& game) {
+void tTalk::call(PlayContext& play) {
     ShowIndex(owner.talkFacing * framesPerDirection);
     ++tick;
     if (tick < 6 * framesPerDirection) return;
-    const std::string text = Trim(FetchTalkEntry(game, talkFile, owner.talkNumber));
+    const std::string text = Trim(FetchTalkEntry(play, talkFile, owner.talkNumber));
     ++owner.talkNumber;
-    if (!text.empty()) ShowTypedTalk(game, text);
-    if (!owner.afterTalkScript.empty() && owner.afterTalkScript != "default" && game.World)
-        game.World->RunScript(owner.afterTalkScript + ".iteminfo");
+    if (!text.empty()) ShowTypedTalk(play, text);
+    if (!owner.afterTalkScript.empty() && owner.afterTalkScript != "default" && play.World)
+        play.World->RunScript(owner.afterTalkScript + ".iteminfo");
     owner.returnToDefault = 1;
     owner.changeaction(owner.LastAction);
     owner.invulnerableTicks = 1;
 }
 
-void tTalk::close(Game&) {
+void tTalk::close(PlayContext&) {
     owner.returnToDefault = 1;
     owner.invulnerableTicks = 1;
 }
 
 // ---- waiting
 
-void tWait::setup(Game&) {
+void tWait::setup(PlayContext&) {
     frame = tick = -1;
 }
 
-void tWait::call(Game& game) {
+void tWait::call(PlayContext& play) {
     owner.pinned = 1;
     if (Step()) {
         ++frame;
         ShowFrame(owner.facing);
     }
-    if (tick == 0) RandomSound(game);
+    if (tick == 0) RandomSound(play);
 }
 
 // ---- wandering
@@ -247,17 +247,17 @@ int32_t tWander::Choose(int32_t current, bool keepCurrent, const std::array<bool
     return chosen;
 }
 
-void tWander::setup(Game&) {
+void tWander::setup(PlayContext&) {
     frame = tick = -1;
     owner.pinned = 0;
 }
 
-void tWander::call(Game& game) {
+void tWander::call(PlayContext& play) {
     std::array<int32_t, 10> numbers{};
-    for (int32_t d : {DirDown, DirLeft, DirRight, DirUp}) numbers[size_t(d)] = game.random.Next(50000);
+    for (int32_t d : {DirDown, DirLeft, DirRight, DirUp}) numbers[size_t(d)] = play.random.Next(50000);
     const int32_t current = ValidDirection(owner.wanderDirection);
     const int32_t s = owner.speed;
-    const std::array<bool, 10> free = FreeProbes(game, owner, s);
+    const std::array<bool, 10> free = FreeProbes(play, owner, s);
     const bool keep = free[size_t(current)] && owner.walkedX < kTurnDistance && owner.walkedY < kTurnDistance;
     if (!keep) owner.walkedX = owner.walkedY = 0;
     const int32_t chosen = Choose(current, keep, free, numbers);
@@ -268,8 +268,8 @@ void tWander::call(Game& game) {
         owner.facing = FacingOfDirection(chosen);
         ShowFrame(owner.facing);
     }
-    owner.checkhits(game);
-    if (tick == 0) RandomSound(game);
+    owner.checkhits(play);
+    if (tick == 0) RandomSound(play);
 }
 
 // ---- chasing and running away
@@ -292,9 +292,9 @@ int32_t tChase::Choose(int32_t current, const std::array<bool, 10>& free,
 namespace {
 
 // One chase or flight step; answers the chosen direction.
-int32_t ChaseStep(Game& game, tMonster& m, int32_t s, bool flee) {
+int32_t ChaseStep(PlayContext& play, tMonster& m, int32_t s, bool flee) {
     const int32_t current = ValidDirection(m.wanderDirection);
-    const std::array<bool, 10> free = FreeProbes(game, m, s);
+    const std::array<bool, 10> free = FreeProbes(play, m, s);
     std::array<int64_t, 10> distance{};
     for (int32_t d : {DirDown, DirLeft, DirRight, DirUp}) {
         int32_t dx, dy;
@@ -313,14 +313,14 @@ int32_t ChaseStep(Game& game, tMonster& m, int32_t s, bool flee) {
 
 } // namespace
 
-void tChase::setup(Game&) {
+void tChase::setup(PlayContext&) {
     frame = tick = -1;
     owner.pinned = 0;
 }
 
-void tChase::call(Game& game) {
+void tChase::call(PlayContext& play) {
     if (!owner.enemy) return;
-    ChaseStep(game, owner, 2 * owner.speed, false);
+    ChaseStep(play, owner, 2 * owner.speed, false);
     if (Step()) {
         ++frame;
         owner.facing = FacingToward((owner.enemy->x - owner.x) / 8, (owner.enemy->y - owner.y) / 8);
@@ -331,20 +331,20 @@ void tChase::call(Game& game) {
         if (d <= owner.attackRange) owner.changeaction(owner.AttackAction);
         if (d > owner.sightRange && !owner.chaseLock) owner.changeaction(owner.DefaultAction);
     }
-    owner.checkhitwithtalk(game);
-    if (tick == 0) RandomSound(game);
+    owner.checkhitwithtalk(play);
+    if (tick == 0) RandomSound(play);
 }
 
-void tRunAway::setup(Game&) {
+void tRunAway::setup(PlayContext&) {
     frame = tick = -1;
     owner.returnToDefault = 0;
     owner.pinned = 0;
     owner.dying = 0;
 }
 
-void tRunAway::call(Game& game) {
+void tRunAway::call(PlayContext& play) {
     if (!owner.enemy) return;
-    const int32_t chosen = ChaseStep(game, owner, owner.speed, true);
+    const int32_t chosen = ChaseStep(play, owner, owner.speed, true);
     if (Step()) {
         ++frame;
         owner.facing = FacingOfDirection(chosen);
@@ -354,8 +354,8 @@ void tRunAway::call(Game& game) {
         owner.returnToDefault = 1;
         owner.changeaction(owner.DefaultAction);
     }
-    owner.checkhitwithtalk(game);
-    if (tick == 0) RandomSound(game);
+    owner.checkhitwithtalk(play);
+    if (tick == 0) RandomSound(play);
 }
 
 // ---- pattern
@@ -389,7 +389,7 @@ void tPattern::Advance() {
     SetTarget();
 }
 
-void tPattern::setup(Game&) {
+void tPattern::setup(PlayContext&) {
     frame = tick = -1;
     currentStep = 1;
     originX = lastX = owner.x;
@@ -398,7 +398,7 @@ void tPattern::setup(Game&) {
     owner.pinned = 0;
 }
 
-void tPattern::call(Game& game) {
+void tPattern::call(PlayContext& play) {
     if (!Step()) return;
     if (owner.x != lastX || owner.y != lastY) {
         direction = direction ? 0 : 1;
@@ -419,13 +419,13 @@ void tPattern::call(Game& game) {
     else
         owner.facing = dy < 0 ? 2 : 0;
     ShowFrame(owner.facing);
-    owner.checkhits(game);
-    if (tick == 0) RandomSound(game);
+    owner.checkhits(play);
+    if (tick == 0) RandomSound(play);
 }
 
 // ---- hurt
 
-void tHit::setup(Game&) {
+void tHit::setup(PlayContext&) {
     owner.pinned = 0;
     frame = tick = -1;
     owner.dying = 1;
@@ -437,7 +437,7 @@ void tHit::setup(Game&) {
     knockY = owner.enemy ? step * Sign(owner.y - owner.enemy->y) : 0;
 }
 
-void tHit::call(Game& game) {
+void tHit::call(PlayContext& play) {
     if (Step()) {
         ++frame;
         ShowFrame(owner.facing);
@@ -458,29 +458,29 @@ void tHit::call(Game& game) {
             owner.actionTicks = owner.fleeRange;
         }
     }
-    if (tick == 0) RandomSound(game);
+    if (tick == 0) RandomSound(play);
 }
 
-void tHit::close(Game&) {
+void tHit::close(PlayContext&) {
     owner.returnToDefault = 1;
     owner.invulnerableTicks = 10;
 }
 
 // ---- dying
 
-void tDie::setup(Game& game) {
-    owner.DropGold(game);
+void tDie::setup(PlayContext& play) {
+    owner.DropGold(play);
     owner.pinned = 1;
     frame = tick = -1;
     owner.setVulnerable(false);
     owner.returnToDefault = 0;
     owner.clipEnabled = 0;
     owner.dying = 1;
-    if (tPlayer* hero = FindHero(game); hero && owner.enemy == hero)
+    if (tPlayer* hero = FindHero(play); hero && owner.enemy == hero)
         hero->stats.experience += owner.experience;
 }
 
-void tDie::call(Game& game) {
+void tDie::call(PlayContext& play) {
     owner.returnToDefault = 0;
     ++tick;
     if (frame < framesPerDirection - 1) {
@@ -491,14 +491,14 @@ void tDie::call(Game& game) {
     } else if (!owner.remove) {
         owner.remove = 1;
         owner.dying = 0;
-        owner.RunDeathAssignment(game);
+        owner.RunDeathAssignment(play);
     }
-    if (tick == 0) RandomSound(game);
+    if (tick == 0) RandomSound(play);
 }
 
 // ---- jump attack
 
-void tJumpAttack::setup(Game&) {
+void tJumpAttack::setup(PlayContext&) {
     owner.pinned = 0;
     frame = tick = -1;
     owner.jumpHeight = 0;
@@ -514,27 +514,27 @@ void tJumpAttack::setup(Game&) {
     owner.clipEnabled = 1;
 }
 
-void tJumpAttack::call(Game& game) {
+void tJumpAttack::call(PlayContext& play) {
     if (Step()) {
         ++frame;
         if (frame < framesPerDirection) {
             ++owner.jumpHeight;
-            if (frame == 0 && game.World)
-                game.World->objects.AddTail(std::make_unique<tField>(3, owner.x, owner.y, owner.width,
+            if (frame == 0 && play.World)
+                play.World->objects.AddTail(std::make_unique<tField>(3, owner.x, owner.y, owner.width,
                                                                      owner.height, kFieldLifetime,
                                                                      owner.attackPower, &owner));
             owner.x += jumpX;
             owner.y += jumpY;
-            owner.checkhitwithtalk(game);
+            owner.checkhitwithtalk(play);
             ShowFrame(owner.facing);
         } else {
             owner.changeaction(owner.DefaultAction);
         }
     }
-    if (tick == 0) RandomSound(game);
+    if (tick == 0) RandomSound(play);
 }
 
-void tJumpAttack::close(Game&) {
+void tJumpAttack::close(PlayContext&) {
     owner.returnToDefault = 1;
     owner.drawShadow = 0;
     owner.jumpHeight = 0;

@@ -32,9 +32,9 @@ public:
     tMonsterAction(const tMonsterAction&) = delete;
     tMonsterAction& operator=(const tMonsterAction&) = delete;
 
-    virtual void setup(Game&) {}
-    virtual void call(Game&) {}
-    virtual void close(Game&) {}
+    virtual void setup(PlayContext&) {}
+    virtual void call(PlayContext&) {}
+    virtual void close(PlayContext&) {}
     virtual const char* ClassName() const { return "tMonsterAction"; }
 
     tMonster& owner;
@@ -58,7 +58,7 @@ protected:
     void ShowFrame(int32_t facing);
     // Shows frames[index] as it is (no facing).
     void ShowIndex(int32_t index);
-    void RandomSound(Game& game);
+    void RandomSound(PlayContext& play);
     // Moves the owner by one step in a keypad direction.
     void Move(int32_t direction, int32_t s);
 };
@@ -66,8 +66,8 @@ protected:
 class tPlayAnim : public tMonsterAction {
 public:
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tPlayAnim"; }
     int32_t FrameCount() const { return framesLoaded; }
 };
@@ -76,9 +76,9 @@ class tTalk : public tMonsterAction {
 public:
     tTalk(tMonster& owner, const MonsterOffsets& offsets, int32_t value, std::string talkFile,
           std::string sheetName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
-    void close(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
+    void close(PlayContext& play) override;
     const char* ClassName() const override { return "tTalk"; }
     std::string talkFile;
 };
@@ -86,16 +86,16 @@ public:
 class tWait : public tMonsterAction {
 public:
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tWait"; }
 };
 
 class tWander : public tMonsterAction {
 public:
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tWander"; }
     // The direction chosen from the current one, the free probes (by keypad direction) and the random
     // numbers drawn for each direction.
@@ -107,8 +107,8 @@ public:
 class tChase : public tMonsterAction {
 public:
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tChase"; }
     // The chase choice: the free candidate nearest the target (farthest when flee), else the reverse.
     static int32_t Choose(int32_t current, const std::array<bool, 10>& free,
@@ -118,8 +118,8 @@ public:
 class tRunAway : public tMonsterAction {
 public:
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tRunAway"; }
 };
 
@@ -128,8 +128,8 @@ public:
     tPattern(tMonster& owner, const MonsterOffsets& offsets, int32_t ticksPerFrame,
              std::vector<std::string> sounds, std::string sheetName, std::vector<MonsterStep> steps,
              uint8_t direction);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tPattern"; }
 
     int32_t originX = 0, originY = 0;
@@ -148,9 +148,9 @@ private:
 class tHit : public tMonsterAction {
 public:
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
-    void close(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
+    void close(PlayContext& play) override;
     const char* ClassName() const override { return "tHit"; }
     int32_t knockX = 0, knockY = 0;
 };
@@ -158,8 +158,8 @@ public:
 class tDie : public tMonsterAction {
 public:
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tDie"; }
 };
 
@@ -167,9 +167,9 @@ class tJumpAttack : public tMonsterAction {
 public:
     static constexpr int32_t kFieldLifetime = 1;
     using tMonsterAction::tMonsterAction;
-    void setup(Game& game) override;
-    void call(Game& game) override;
-    void close(Game& game) override;
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
+    void close(PlayContext& play) override;
     const char* ClassName() const override { return "tJumpAttack"; }
     int32_t jumpX = 0, jumpY = 0;
 };

@@ -3,21 +3,21 @@
 #include "items/ItemServices.h"
 #include "platform/Log.h"
 #include "resources/Stuff.h"
-#include "shell/Game.h"
+#include "world/PlayContext.h"
 
 namespace kov {
 
 MonsterServices::MonsterServices(std::unique_ptr<ScriptServices> next)
     : ForwardingServices(std::move(next)) {}
 
-void MonsterServices::LoadMonsterList(Game& game, const std::string& name) {
+void MonsterServices::LoadMonsterList(PlayContext& play, const std::string& name) {
     Catalogue.resetlist();
     LoadedList = "Monsters\\" + name + ".mst";
-    if (!game.DataArchive) {
+    if (!play.DataArchive) {
         Logf("monster: no data archive for %s", LoadedList.c_str());
         return;
     }
-    Catalogue.LoadList(*game.DataArchive, LoadedList);
+    Catalogue.LoadList(*play.DataArchive, LoadedList);
 }
 
 tMonsterInfo MonsterServices::InfoFromArgs(const ScriptArgs& args, bool person) {
@@ -38,25 +38,25 @@ tMonsterInfo MonsterServices::InfoFromArgs(const ScriptArgs& args, bool person) 
     return info;
 }
 
-std::unique_ptr<tobj> MonsterServices::CreateMonster(Game& game, const ScriptArgs& args, bool person,
+std::unique_ptr<tobj> MonsterServices::CreateMonster(PlayContext& play, const ScriptArgs& args, bool person,
                                                      bool popup) {
     const std::string name = args[1] + ".monster";
     const int entry = Catalogue.FindName(name);
     if (!entry) return nullptr;
-    auto monster = std::make_unique<tMonster>(game, InfoFromArgs(args, person), std::string());
+    auto monster = std::make_unique<tMonster>(play, InfoFromArgs(args, person), std::string());
     monster->LoadFromMemory(Catalogue.Description(entry), name);
     monster->popup = popup ? 1 : 0;
     return monster;
 }
 
-void InstallMonsterServices(Game& game) {
-    if (MonsterServicesOf(game)) return;
-    game.Services = std::make_unique<MonsterServices>(std::move(game.Services));
+void InstallMonsterServices(PlayContext& play) {
+    if (MonsterServicesOf(play)) return;
+    play.Services = std::make_unique<MonsterServices>(std::move(play.Services));
 }
 
-MonsterServices* MonsterServicesOf(Game& game) {
-    if (auto* top = dynamic_cast<MonsterServices*>(game.Services.get())) return top;
-    if (auto* items = dynamic_cast<ItemServices*>(game.Services.get()))
+MonsterServices* MonsterServicesOf(PlayContext& play) {
+    if (auto* top = dynamic_cast<MonsterServices*>(play.Services.get())) return top;
+    if (auto* items = dynamic_cast<ItemServices*>(play.Services.get()))
         return dynamic_cast<MonsterServices*>(&items->Next());
     return nullptr;
 }

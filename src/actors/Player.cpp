@@ -11,9 +11,8 @@
 #include "resources/IntUtils.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
-#include "shell/Game.h"
-#include "shell/TitleScreens.h"
 #include "world/MapObjects.h"
+#include "world/PlayContext.h"
 #include "world/Script.h"
 #include "world/World.h"
 
@@ -94,17 +93,17 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
 }
 
-bool Down(const Game& game, int key) {
-    return game.KeyState.IsKeyDown(key);
+bool Down(const PlayContext& play, int key) {
+    return play.KeyState.IsKeyDown(key);
 }
-bool Button(const Game& game, int n) {
-    return game.Joystick && game.Joystick->present && game.Joystick->ButtonDown(n);
+bool Button(const PlayContext& play, int n) {
+    return play.Joystick && play.Joystick->present && play.Joystick->ButtonDown(n);
 }
-bool JoyDir(const Game& game, int n) {
-    return game.Joystick && game.Joystick->present && game.Joystick->DirectionHeld(n);
+bool JoyDir(const PlayContext& play, int n) {
+    return play.Joystick && play.Joystick->present && play.Joystick->DirectionHeld(n);
 }
-bool Pad(const Game& game, int n) {
-    return Down(game, vk::Numpad0 + n);
+bool Pad(const PlayContext& play, int n) {
+    return Down(play, vk::Numpad0 + n);
 }
 
 } // namespace
@@ -118,7 +117,7 @@ int32_t HeroDamage(int32_t amount, int32_t armourDefence, int32_t defence) {
 
 // ---- creation
 
-tPlayer::tPlayer(Game& game, int32_t x_, int32_t y_) : game_(game) {
+tPlayer::tPlayer(PlayContext& play, int32_t x_, int32_t y_) : play_(play) {
     stats.gold = 0;
     canLift = false;
     x = x_;
@@ -128,12 +127,12 @@ tPlayer::tPlayer(Game& game, int32_t x_, int32_t y_) : game_(game) {
     clipEnabled = actionsEnabled = true;
     holding = false;
     activeFlag = 1;
-    LoadStatusImages(game);
+    LoadStatusImages(play);
     hostileFlag = 1;
 }
 
 tPlayer::~tPlayer() {
-    titemlist* cache = game_.SpriteCache.get();
+    titemlist* cache = play_.SpriteCache.get();
     if (!cache) return;
     cache->ReleaseSpriteSet(kovpuImages.data(), 3, "kovpu");
     cache->ReleaseSpriteSet(defaultImages.data(), 1, "default");
@@ -144,8 +143,8 @@ tPlayer::~tPlayer() {
     if (gameOverLoaded_) cache->ReleaseSpriteSet(&stats.images.gameOverImage, 0, "gameover");
 }
 
-void tPlayer::LoadStatusImages(Game& game) {
-    titemlist* cache = game.SpriteCache.get();
+void tPlayer::LoadStatusImages(PlayContext& play) {
+    titemlist* cache = play.SpriteCache.get();
     if (!cache) return;
     cache->LoadSpriteSet(kovpuImages.data(), 3, false, "kovpu");
     cache->LoadSpriteSet(defaultImages.data(), 1, false, "default");
@@ -181,30 +180,31 @@ void tPlayer::Replace(tPlayerAction*& slot, std::unique_ptr<tPlayerAction> newAc
         if (*ref == old) *ref = ref == &action ? DefaultAction : nullptr;
 }
 
-void tPlayer::SetAttackWeapon(Game& game, std::unique_ptr<tProp> weapon) {
+void tPlayer::SetAttackWeapon(PlayContext& play, std::unique_ptr<tProp> weapon) {
     if (swordProp) retiredProps_.push_back(std::move(swordProp));
     swordProp = std::move(weapon);
     Replace(AttackAction,
-            swordProp ? std::make_unique<tAttackAction>(game, *this, StrokeSheet(*swordProp), *swordProp) : nullptr);
+            swordProp ? std::make_unique<tAttackAction>(play, *this, StrokeSheet(*swordProp), *swordProp)
+                      : nullptr);
 }
 
-void tPlayer::SetToolItem(Game& game, std::unique_ptr<tProp> tool) {
+void tPlayer::SetToolItem(PlayContext& play, std::unique_ptr<tProp> tool) {
     if (toolProp) retiredProps_.push_back(std::move(toolProp));
     toolProp = std::move(tool);
     std::unique_ptr<tPlayerAction> toolAction;
     if (toolProp) {
         if (toolProp->Shoots())
-            toolAction = std::make_unique<tAttackAction>(game, *this, StrokeSheet(*toolProp), *toolProp);
+            toolAction = std::make_unique<tAttackAction>(play, *this, StrokeSheet(*toolProp), *toolProp);
         else
-            toolAction = std::make_unique<tItemAction>(game, *this, "walk01", *toolProp);
+            toolAction = std::make_unique<tItemAction>(play, *this, "walk01", *toolProp);
     }
     Replace(ToolAction, std::move(toolAction));
 }
 
-void tPlayer::SetUseItem(Game& game, std::unique_ptr<tProp> item) {
+void tPlayer::SetUseItem(PlayContext& play, std::unique_ptr<tProp> item) {
     if (itemProp) retiredProps_.push_back(std::move(itemProp));
     itemProp = std::move(item);
-    Replace(ItemAction, itemProp ? std::make_unique<tItemAction>(game, *this, "walk01", *itemProp) : nullptr);
+    Replace(ItemAction, itemProp ? std::make_unique<tItemAction>(play, *this, "walk01", *itemProp) : nullptr);
 }
 
 const char* tPlayer::StrokeSheet(const tProp& weapon) {
@@ -212,20 +212,20 @@ const char* tPlayer::StrokeSheet(const tProp& weapon) {
     return weapon.HasOwnSprite() ? "strike01" : "swing01";
 }
 
-void tPlayer::DropLostEquipment(Game& game) {
+void tPlayer::DropLostEquipment(PlayContext& play) {
     // An item that left the inventory (used up, taken by a script) takes its action with it.
-    if (swordProp && stats.equipment.Sword() != swordProp->Number()) SetAttackWeapon(game, nullptr);
+    if (swordProp && stats.equipment.Sword() != swordProp->Number()) SetAttackWeapon(play, nullptr);
     if (toolProp && stats.equipment.Tool() != toolProp->Number()) {
-        SetToolItem(game, nullptr);
+        SetToolItem(play, nullptr);
         stats.images.toolIcon = {};
     }
     if (itemProp && !stats.PlayerResourceList.FindItem(itemProp->Number()) && action != ItemAction)
-        SetUseItem(game, nullptr);
+        SetUseItem(play, nullptr);
 }
 
 // ---- stand-in until the inventory screen exists (remove with this function, its flag and its call):
 // a new game's hero equips the first sword and the first tool he gets, so a find is of use at once.
-void tPlayer::EquipFirstFinds(Game& game) {
+void tPlayer::EquipFirstFinds(PlayContext& play) {
     for (auto [slot, pending] : {std::pair{SlotSword, &firstSwordPending}, std::pair{SlotTool, &firstToolPending}}) {
         if (!*pending) continue;
         if (stats.equipment.numbers[size_t(slot)] != 0) {
@@ -234,26 +234,26 @@ void tPlayer::EquipFirstFinds(Game& game) {
         }
         for (const tItemInformation& held : stats.PlayerResourceList) {
             if (SlotOfKind(held.Kind) != slot) continue;
-            Equip(game, uint16_t(held.ID));
+            Equip(play, uint16_t(held.ID));
             *pending = false;
             break;
         }
     }
 }
 
-tTeenPlayer::tTeenPlayer(Game& game, int32_t x_, int32_t y_) : tPlayer(game, x_, y_) {
+tTeenPlayer::tTeenPlayer(PlayContext& play, int32_t x_, int32_t y_) : tPlayer(play, x_, y_) {
     width = 16;
     height = 30;
     speed = 4;
     box = Box{-13, 36, 13, 10};
-    DefaultAction = action = Own(std::make_unique<tWalk>(game, *this, "walk01"));
-    RunAction = Own(std::make_unique<tRun>(game, *this, "run01"));
-    DeathAction = Own(std::make_unique<tDie>(game, *this, "kovhit2"));
-    WaitAction = Own(std::make_unique<tWait>(game, *this, "stand01"));
-    HitAction = Own(std::make_unique<tHit>(game, *this, "kovhit2"));
-    PickUpAction = Own(std::make_unique<tPickUp>(game, *this, "pickup01"));
-    ThrowAction = Own(std::make_unique<tThrow>(game, *this, "pickup01"));
-    LeapAction = Own(std::make_unique<tLeap>(game, *this, "kovhit2"));
+    DefaultAction = action = Own(std::make_unique<tWalk>(play, *this, "walk01"));
+    RunAction = Own(std::make_unique<tRun>(play, *this, "run01"));
+    DeathAction = Own(std::make_unique<tDie>(play, *this, "kovhit2"));
+    WaitAction = Own(std::make_unique<tWait>(play, *this, "stand01"));
+    HitAction = Own(std::make_unique<tHit>(play, *this, "kovhit2"));
+    PickUpAction = Own(std::make_unique<tPickUp>(play, *this, "pickup01"));
+    ThrowAction = Own(std::make_unique<tThrow>(play, *this, "pickup01"));
+    LeapAction = Own(std::make_unique<tLeap>(play, *this, "kovhit2"));
     controlsEnabled = clipEnabled = true;
     holding = false;
     stats.magic = 0;
@@ -262,7 +262,7 @@ tTeenPlayer::tTeenPlayer(Game& game, int32_t x_, int32_t y_) : tPlayer(game, x_,
     stats.messageText.clear();
     stats.equipment = equipment_record{};
     stats.level = 0;
-    GainLevel(game, stats, kPlayerInfoFile);
+    GainLevel(play, stats, kPlayerInfoFile);
     stats.hitPoints = stats.maxHitPoints;
     firstSwordPending = firstToolPending = true;
 }
@@ -287,41 +287,41 @@ void tPlayer::ShowStatusMessage(const std::string& text) {
     stats.messageTicks = 0;
 }
 
-bool tPlayer::Open(const Game& game, int32_t px, int32_t py, uint32_t levelWord) const {
-    const tlevel* level = game.World ? game.World->current.get() : nullptr;
-    return level && CollisionTest(px, py, box, levelWord, *level, game.Tiles) == 1;
+bool tPlayer::Open(const PlayContext& play, int32_t px, int32_t py, uint32_t levelWord) const {
+    const tlevel* level = play.World ? play.World->current.get() : nullptr;
+    return level && CollisionTest(px, py, box, levelWord, *level, play.Tiles) == 1;
 }
 
-int32_t tPlayer::ScreenX(const Game& game) const {
-    return x - game.ViewX;
+int32_t tPlayer::ScreenX(const PlayContext& play) const {
+    return x - play.ViewX;
 }
 
-bool tPlayer::SoundOn(const Game& game) const {
-    return game.SoundEnabled;
+bool tPlayer::SoundOn(const PlayContext& play) const {
+    return play.SoundEnabled;
 }
 
-void tPlayer::PlayPanned(Game& game, const std::string& sound) {
-    if (SoundOn(game)) game.PlaySound(sound, PanForX(ScreenX(game)));
+void tPlayer::PlayPanned(PlayContext& play, const std::string& sound) {
+    if (SoundOn(play)) play.PlaySound(sound, PanForX(ScreenX(play)));
 }
 
 bool tPlayer::Attacking() const {
     return action && (action == AttackAction || action == DoItAction || action == ToolAction);
 }
 
-void tPlayer::Die(Game& game) {
+void tPlayer::Die(PlayContext& play) {
     changeaction(DeathAction);
     dead = true;
-    game.GameOver = true;
+    play.GameOver = true;
 }
 
 // ---- one tick
 
-void tPlayer::calc(Game& game) {
+void tPlayer::calc(PlayContext& play) {
     retired_.clear();
     retiredProps_.clear();
-    DropLostEquipment(game);
-    EquipFirstFinds(game);
-    TileInFront(game);
+    DropLostEquipment(play);
+    EquipFirstFinds(play);
+    TileInFront(play);
     prevX = x;
     prevY = y;
     if (stats.showMessage && stats.messageTicks > kMessageTicks) {
@@ -330,14 +330,14 @@ void tPlayer::calc(Game& game) {
     } else if (stats.showMessage) {
         ++stats.messageTicks;
     }
-    if (controlsEnabled) controls(game);
+    if (controlsEnabled) controls(play);
     if (actionsEnabled) {
-        CheckActions(game);
-    } else if (dead && (game.KeyBuffer.lastkey() & 0xFF) == vk::Escape) {
+        CheckActions(play);
+    } else if (dead && (play.KeyBuffer.lastkey() & 0xFF) == vk::Escape) {
         // The dying action turns the action keys off for good; Escape still leaves the game-over picture.
-        if (game.Ambient) game.Ambient->AmbientSoundsOn = false;
-        game.KeyBuffer.ClearKey();
-        game.GameMode = KOV_MODE(MenuStart);
+        if (play.Ambient) play.Ambient->AmbientSoundsOn = false;
+        play.KeyBuffer.ClearKey();
+        play.Request = PlayRequest::MainMenu;
     }
     if (hurtTicks > 0 && --hurtTicks == 0) {
         activeFlag = 1;
@@ -352,31 +352,31 @@ void tPlayer::calc(Game& game) {
         changeaction(WaitAction);
         idleTicks = 0;
     }
-    if (action) action->call(game);
+    if (action) action->call(play);
     if (NewAction) {
         LastAction = action;
         action = NewAction;
-        action->setup(game);
+        action->setup(play);
         NewAction = nullptr;
     }
-    const bool edge = clipEnabled ? checkclip(game, prevX, prevY) : true;
-    if (!edge) MoveCamera(game);
+    const bool edge = clipEnabled ? checkclip(play, prevX, prevY) : true;
+    if (!edge) MoveCamera(play);
     if (stats.experience > stats.nextLevelExperience && stats.level <= 12)
-        GainLevel(game, stats, kPlayerInfoFile);
-    CheckHits(game);
-    if (game.World && script::ConditionHolds("gamewin = true", game.World->variables) && seams.StartEnding)
-        seams.StartEnding(game);
-    if (dead) game.GameOver = true;
+        GainLevel(play, stats, kPlayerInfoFile);
+    CheckHits(play);
+    if (play.World && script::ConditionHolds("gamewin = true", play.World->variables) && seams.StartEnding)
+        seams.StartEnding(play);
+    if (dead) play.GameOver = true;
 }
 
-void tPlayer::TileInFront(Game& game) {
-    tlevel* level = game.World ? game.World->current.get() : nullptr;
+void tPlayer::TileInFront(PlayContext& play) {
+    tlevel* level = play.World ? play.World->current.get() : nullptr;
     if (!level) return;
     const int32_t column = CellOf(x + kFacingProbe[facing & 3].x);
     const int32_t row = CellOf(y + kFacingProbe[facing & 3].y);
     const int32_t tile = level->GetTile(column, row);
     if (tile < 0 || tile >= kTileTableSize) return;
-    const TileRecord& record = game.Tiles.tiles[size_t(tile)];
+    const TileRecord& record = play.Tiles.tiles[size_t(tile)];
     if (record.MarkFlag == 1) {
         facedTile = uint32_t(tile);
         canLift = true;
@@ -385,7 +385,7 @@ void tPlayer::TileInFront(Game& game) {
     auto use = [&](int32_t c, int32_t r) {
         const int32_t t = level->GetTile(c, r);
         if (t < 0 || t >= kTileTableSize) return;
-        const TileRecord& rec = game.Tiles.tiles[size_t(t)];
+        const TileRecord& rec = play.Tiles.tiles[size_t(t)];
         if (rec.UseFlag == 1) level->SetTile(c, r, rec.UseTiles[0]);
     };
     use(column, row);
@@ -396,45 +396,45 @@ void tPlayer::TileInFront(Game& game) {
         }
 }
 
-void tPlayer::controls(Game& game) {
-    game.PollJoystick();
+void tPlayer::controls(PlayContext& play) {
+    play.PollJoystick();
     if (attackLatch) return;
-    keyLeft = Down(game, vk::Left) || JoyDir(game, 4) || Pad(game, 4) || Pad(game, 1) || Pad(game, 7) ||
-              Down(game, vk::End) || Down(game, vk::Home);
-    keyRight = Down(game, vk::Right) || JoyDir(game, 6) || Pad(game, 9) || Pad(game, 3) || Pad(game, 6) ||
-               Down(game, vk::Prior) || Down(game, vk::Next);
-    keyUp = Down(game, vk::Up) || JoyDir(game, 8) || Pad(game, 9) || Pad(game, 7) || Pad(game, 8) ||
-            Down(game, vk::Home) || Down(game, vk::Prior);
-    keyDown = Down(game, vk::Down) || JoyDir(game, 2) || Pad(game, 1) || Pad(game, 3) || Pad(game, 2) ||
-              Down(game, vk::Next) || Down(game, vk::End);
+    keyLeft = Down(play, vk::Left) || JoyDir(play, 4) || Pad(play, 4) || Pad(play, 1) || Pad(play, 7) ||
+              Down(play, vk::End) || Down(play, vk::Home);
+    keyRight = Down(play, vk::Right) || JoyDir(play, 6) || Pad(play, 9) || Pad(play, 3) || Pad(play, 6) ||
+               Down(play, vk::Prior) || Down(play, vk::Next);
+    keyUp = Down(play, vk::Up) || JoyDir(play, 8) || Pad(play, 9) || Pad(play, 7) || Pad(play, 8) ||
+            Down(play, vk::Home) || Down(play, vk::Prior);
+    keyDown = Down(play, vk::Down) || JoyDir(play, 2) || Pad(play, 1) || Pad(play, 3) || Pad(play, 2) ||
+              Down(play, vk::Next) || Down(play, vk::End);
     anyDirection = keyLeft || keyRight || keyUp || keyDown;
 }
 
-void tPlayer::CheckActions(Game& game) {
-    const bool ctrl = Down(game, vk::Control), space = Down(game, vk::Space), alt = Down(game, vk::Menu);
-    const bool button1 = Button(game, 1), button2 = Button(game, 2), button3 = Button(game, 3),
-               button4 = Button(game, 4);
+void tPlayer::CheckActions(PlayContext& play) {
+    const bool ctrl = Down(play, vk::Control), space = Down(play, vk::Space), alt = Down(play, vk::Menu);
+    const bool button1 = Button(play, 1), button2 = Button(play, 2), button3 = Button(play, 3),
+               button4 = Button(play, 4);
     // 1. Function keys, or the latches let go.
-    if (Down(game, vk::F1)) {
-        if (seams.OpenHelp) seams.OpenHelp(game, *this);
-    } else if (Down(game, vk::F1 + 1)) {
-        if (seams.OpenSave) seams.OpenSave(game, *this);
-    } else if (Down(game, vk::F1 + 2)) {
-        if (seams.OpenLoad) seams.OpenLoad(game, *this);
+    if (Down(play, vk::F1)) {
+        if (seams.OpenHelp) seams.OpenHelp(play, *this);
+    } else if (Down(play, vk::F1 + 1)) {
+        if (seams.OpenSave) seams.OpenSave(play, *this);
+    } else if (Down(play, vk::F1 + 2)) {
+        if (seams.OpenLoad) seams.OpenLoad(play, *this);
     } else if (!ctrl && !space && !alt && !button3 && !button1) {
         attackLatch = toolLatch = 0;
     }
     // 2. Escape: to the menu, with the ambient sounds kept for the way back.
-    if ((game.KeyBuffer.lastkey() & 0xFF) == vk::Escape) {
-        if (game.Ambient) {
-            game.Ambient->AmbientSoundsSaved = game.Ambient->AmbientSoundsOn;
-            game.Ambient->AmbientSoundsOn = false;
+    if ((play.KeyBuffer.lastkey() & 0xFF) == vk::Escape) {
+        if (play.Ambient) {
+            play.Ambient->AmbientSoundsSaved = play.Ambient->AmbientSoundsOn;
+            play.Ambient->AmbientSoundsOn = false;
         }
-        game.KeyBuffer.ClearKey();
-        game.GameMode = KOV_MODE(MenuStart);
+        play.KeyBuffer.ClearKey();
+        play.Request = PlayRequest::MainMenu;
     }
     // 3-7. Lift, throw, attack, tool, toggles.
-    const bool musicKey = Down(game, vk::KeyA + ('M' - 'A')), soundKey = Down(game, vk::KeyA + ('S' - 'A'));
+    const bool musicKey = Down(play, vk::KeyA + ('M' - 'A')), soundKey = Down(play, vk::KeyA + ('S' - 'A'));
     const bool musicPressed = musicKey && !musicKeyWasDown, soundPressed = soundKey && !soundKeyWasDown;
     musicKeyWasDown = musicKey;
     soundKeyWasDown = soundKey;
@@ -452,20 +452,20 @@ void tPlayer::CheckActions(Game& game) {
         if (!toolLatch) changeaction(ToolAction);
         toolLatch = 1;
     } else {
-        if (musicPressed && game.MediaPlayer1) {
-            MusicPlayer& music = *game.MediaPlayer1;
+        if (musicPressed && play.MediaPlayer1) {
+            MusicPlayer& music = *play.MediaPlayer1;
             music.MusicEnabled = !music.MusicEnabled;
             if (!music.MusicEnabled)
                 music.StopMusic();
-            else if (game.World && game.World->current)
-                music.PlayMusic("music\\" + game.World->current->info.music + ".mid");
+            else if (play.World && play.World->current)
+                music.PlayMusic("music\\" + play.World->current->info.music + ".mid");
         }
-        if (soundPressed) game.SoundEnabled = !game.SoundEnabled;
-        if ((Down(game, vk::KeyA + ('I' - 'A')) || button2) && seams.OpenInventory)
-            seams.OpenInventory(game, *this);
+        if (soundPressed) play.SoundEnabled = !play.SoundEnabled;
+        if ((Down(play, vk::KeyA + ('I' - 'A')) || button2) && seams.OpenInventory)
+            seams.OpenInventory(play, *this);
     }
     // 8. Run.
-    const bool runKey = Down(game, vk::KeyA + ('X' - 'A')) || button4;
+    const bool runKey = Down(play, vk::KeyA + ('X' - 'A')) || button4;
     bool ran = false;
     if (!holding && runKey && !runFlag && anyDirection && !toolLatch) {
         runFlag = true;
@@ -486,22 +486,22 @@ void tPlayer::CheckActions(Game& game) {
         changeaction(WaitAction);
     }
     // 10-12.
-    CheckCheatCodes(game);
-    if (refreshInventory && seams.InventoryExists && seams.InventoryExists(game)) {
-        if (seams.RefreshInventory) seams.RefreshInventory(game, *this);
+    CheckCheatCodes(play);
+    if (refreshInventory && seams.InventoryExists && seams.InventoryExists(play)) {
+        if (seams.RefreshInventory) seams.RefreshInventory(play, *this);
         refreshInventory = false;
     }
     firstTickDone = true;
 }
 
-void tPlayer::CheckCheatCodes(Game& game) {
-    if (game.KeyBuffer.Count() == 0) return;
-    std::string typed = game.KeyBuffer.GetStr();
+void tPlayer::CheckCheatCodes(PlayContext& play) {
+    if (play.KeyBuffer.Count() == 0) return;
+    std::string typed = play.KeyBuffer.GetStr();
     for (char& c : typed) c = char(std::toupper(static_cast<unsigned char>(c)));
     for (const CheatCode& cheat : kCheatCodes) {
         if (typed.size() >= cheat.code.size() && std::string_view(typed).ends_with(cheat.code)) {
             cheat.apply(*this);
-            game.KeyBuffer.ClearKey();
+            play.KeyBuffer.ClearKey();
             return;
         }
     }
@@ -509,8 +509,8 @@ void tPlayer::CheckCheatCodes(Game& game) {
 
 // ---- clipping
 
-bool tPlayer::EdgeExit(Game& game) {
-    tworld& world = *game.World;
+bool tPlayer::EdgeExit(PlayContext& play) {
+    tworld& world = *play.World;
     const tlevel& level = *world.current;
     const int32_t pw = level.pixelWidth, ph = level.pixelHeight;
     // The neighbour names are copied: a successful change replaces the level they come from. Leaving by
@@ -547,17 +547,17 @@ bool tPlayer::EdgeExit(Game& game) {
     return false;
 }
 
-bool tPlayer::TrySlides(Game& game, int32_t oldX, int32_t oldY, bool needShapeOne) {
-    const tlevel& level = *game.World->current;
+bool tPlayer::TrySlides(PlayContext& play, int32_t oldX, int32_t oldY, bool needShapeOne) {
+    const tlevel& level = *play.World->current;
     const int32_t s = speed;
     for (const Slide& slide : kSlides) {
         if (!slide.key(*this)) continue;
         if (needShapeOne) {
             const int32_t t = level.GetTile(CellOf(x + slide.nx), CellOf(y + slide.ny));
-            if (t < 0 || t >= kTileTableSize || game.Tiles.tiles[size_t(t)].Shape != 1) continue;
+            if (t < 0 || t >= kTileTableSize || play.Tiles.tiles[size_t(t)].Shape != 1) continue;
         }
         const int32_t tx = oldX + slide.tx * s, ty = oldY + slide.ty * s;
-        if (!Open(game, tx, ty)) continue;
+        if (!Open(play, tx, ty)) continue;
         x = tx;
         y = ty;
         return true;
@@ -565,13 +565,13 @@ bool tPlayer::TrySlides(Game& game, int32_t oldX, int32_t oldY, bool needShapeOn
     return false;
 }
 
-bool tPlayer::checkclip(Game& game, int32_t oldX, int32_t oldY) {
-    if (!game.World || !game.World->current) return false;
-    const tlevel& level = *game.World->current;
+bool tPlayer::checkclip(PlayContext& play, int32_t oldX, int32_t oldY) {
+    if (!play.World || !play.World->current) return false;
+    const tlevel& level = *play.World->current;
     // 1. Ledges.
     auto terrain = [&](int32_t column, int32_t row) -> int {
         const int32_t t = level.GetTile(column, row);
-        return t < 0 || t >= kTileTableSize ? 0 : game.Tiles.tiles[size_t(t)].Terrain;
+        return t < 0 || t >= kTileTableSize ? 0 : play.Tiles.tiles[size_t(t)].Terrain;
     };
     const int t1 = terrain(CellOf(x), CellOf(y)), t2 = terrain(CellOf(x), CellOf(y) + 1);
     const bool movingDown = y > oldY, movingUp = y < oldY, vertical = movingDown || movingUp;
@@ -584,42 +584,42 @@ bool tPlayer::checkclip(Game& game, int32_t oldX, int32_t oldY) {
     // 2. No clipping in the air.
     if (leapLock) return false;
     // 3. Off the map: into the neighbour.
-    const uint8_t r = CollisionTest(x, y, box, kMoveLevelWord, level, game.Tiles);
-    if (r == kOffMap && EdgeExit(game)) return true;
+    const uint8_t r = CollisionTest(x, y, box, kMoveLevelWord, level, play.Tiles);
+    if (r == kOffMap && EdgeExit(play)) return true;
     if (r == 1) return false;
     // 4-5. Corner slides, then the fall-back: keep each coordinate only where it is open. (An edge
     // without a neighbour falls back too, so the hero never walks off the map.)
-    if (!TrySlides(game, oldX, oldY, r == 28)) {
+    if (!TrySlides(play, oldX, oldY, r == 28)) {
         const int32_t newX = x, newY = y;
-        if (!Open(game, newX, oldY)) x = oldX;
-        if (!Open(game, oldX, newY)) y = oldY;
+        if (!Open(play, newX, oldY)) x = oldX;
+        if (!Open(play, oldX, newY)) y = oldY;
     }
     return false;
 }
 
-void tPlayer::MoveCamera(Game& game) {
-    const tlevel* level = game.World ? game.World->current.get() : nullptr;
+void tPlayer::MoveCamera(PlayContext& play) {
+    const tlevel* level = play.World ? play.World->current.get() : nullptr;
     if (!level) return;
-    const int32_t sx = x - game.CameraX, sy = y - game.CameraY;
+    const int32_t sx = x - play.CameraX, sy = y - play.CameraY;
     if (sx < kScreenW / 4)
-        game.CameraX -= kScreenW / 4 - sx;
+        play.CameraX -= kScreenW / 4 - sx;
     else if (sx > kRightThreshold)
-        game.CameraX += sx - kRightThreshold;
+        play.CameraX += sx - kRightThreshold;
     if (sy < kScreenW / 4)
-        game.CameraY -= kScreenW / 4 - sy;
+        play.CameraY -= kScreenW / 4 - sy;
     else if (sy > kScreenW / 2)
-        game.CameraY += sy - kScreenW / 2;
-    Clamp(game.CameraX, 0, level->pixelWidth - game.BackSprite.Width);
-    Clamp(game.CameraY, 0, level->pixelHeight - game.BackSprite.Height);
-    game.ViewX = game.CameraX;
-    game.ViewY = game.CameraY;
+        play.CameraY += sy - kScreenW / 2;
+    Clamp(play.CameraX, 0, level->pixelWidth - play.BackSprite.Width);
+    Clamp(play.CameraY, 0, level->pixelHeight - play.BackSprite.Height);
+    play.ViewX = play.CameraX;
+    play.ViewY = play.CameraY;
 }
 
 // ---- touching things
 
-void tPlayer::CheckHits(Game& game) {
-    if (!game.World) return;
-    tobjlist& objects = game.World->objects;
+void tPlayer::CheckHits(PlayContext& play) {
+    if (!play.World) return;
+    tobjlist& objects = play.World->objects;
     bool onGiver = false;
     filmFieldLastTick_ = filmFieldHere_;
     filmFieldHere_ = nullptr;
@@ -627,10 +627,10 @@ void tPlayer::CheckHits(Game& game) {
         if (obj == this) continue;
         if (obj->Overlaps(*this)) {
             onGiver = onGiver || obj->id == kGiverId;
-            const uint32_t changes = game.World->levelChanges;
-            HitObject(game, *obj);
+            const uint32_t changes = play.World->levelChanges;
+            HitObject(play, *obj);
             // A level change has just freed this level's objects, the touched one among them.
-            if (game.World->levelChanges != changes) return;
+            if (play.World->levelChanges != changes) return;
         }
         // A monster held in place (talking, waiting, dying) is a wall.
         const auto* monster = dynamic_cast<const tMonster*>(obj);
@@ -641,14 +641,14 @@ void tPlayer::CheckHits(Game& game) {
             x = prevX, y = prevY;
             if (Overlap(RectOf(*this), RectOf(*obj, 0, 15, 25))) x = nowX, y = nowY;
         }
-        if (obj->hostileFlag && Overlap(RectOf(*this, 5), RectOf(*obj, 5, 15, 25))) PushAgainst(game, *obj);
+        if (obj->hostileFlag && Overlap(RectOf(*this, 5), RectOf(*obj, 5, 15, 25))) PushAgainst(play, *obj);
     }
     // A giver pays once a touch: stepping off it lets it pay again.
     if (!onGiver) touchLatch = false;
 }
 
-void tPlayer::PushAgainst(Game& game, tobj& obj) {
-    const tlevel* level = game.World->current.get();
+void tPlayer::PushAgainst(PlayContext& play, tobj& obj) {
+    const tlevel* level = play.World->current.get();
     if (!level) return;
     struct Dir {
         bool pressed;
@@ -660,8 +660,8 @@ void tPlayer::PushAgainst(Game& game, tobj& obj) {
         const int32_t heroX = prevX + d.dx, heroY = prevY + d.dy;
         x = heroX;
         y = heroY;
-        if (Open(game, heroX, heroY, kPushLevelWord) &&
-            CollisionTest(obj.x + d.dx, obj.y + d.dy, obj.box, kPushLevelWord, *level, game.Tiles) == 1) {
+        if (Open(play, heroX, heroY, kPushLevelWord) &&
+            CollisionTest(obj.x + d.dx, obj.y + d.dy, obj.box, kPushLevelWord, *level, play.Tiles) == 1) {
             obj.MoveBy(d.dx, d.dy);
         } else {
             if (d.dx) x = prevX;
@@ -676,22 +676,22 @@ void tPlayer::PushAgainst(Game& game, tobj& obj) {
     }
 }
 
-void tPlayer::OpenDoorAt(Game& game, tobj& field) {
-    tlevel* level = game.World->current.get();
+void tPlayer::OpenDoorAt(PlayContext& play, tobj& field) {
+    tlevel* level = play.World->current.get();
     if (!level) return;
     const int32_t column = CellOf(field.x), row = CellOf(field.y);
     const int32_t t = level->GetTile(column, row);
-    if (t < 0 || t >= kTileTableSize || game.Tiles.tiles[size_t(t)].UseTiles[0] == 0) return;
-    level->SetTile(column, row, game.Tiles.tiles[size_t(t)].UseTiles[0]);
+    if (t < 0 || t >= kTileTableSize || play.Tiles.tiles[size_t(t)].UseTiles[0] == 0) return;
+    level->SetTile(column, row, play.Tiles.tiles[size_t(t)].UseTiles[0]);
     const int32_t above = level->GetTile(column, row - 1);
     if (above >= 0 && above < kTileTableSize)
-        level->SetTile(column, row - 1, game.Tiles.tiles[size_t(above)].UseTiles[0]);
-    game.World->objects.MarkForRemoval(&field);
+        level->SetTile(column, row - 1, play.Tiles.tiles[size_t(above)].UseTiles[0]);
+    play.World->objects.MarkForRemoval(&field);
 }
 
-void tPlayer::HitObject(Game& game, tobj& obj) {
-    tworld& world = *game.World;
-    const bool space = Down(game, vk::Space), ctrl = Down(game, vk::Control), button3 = Button(game, 3);
+void tPlayer::HitObject(PlayContext& play, tobj& obj) {
+    tworld& world = *play.World;
+    const bool space = Down(play, vk::Space), ctrl = Down(play, vk::Control), button3 = Button(play, 3);
     auto* warp = dynamic_cast<tWarpField*>(&obj);
     auto runScript = [&](const std::string& name) { world.RunScript(name); };
     auto talkDone = [&] {
@@ -703,13 +703,13 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
     auto pickUp = [&] {
         obj.activeFlag = 0;
         world.objects.MarkForRemoval(&obj);
-        PlayPanned(game, "objpick.wav");
+        PlayPanned(play, "objpick.wav");
     };
     if (auto* resource = dynamic_cast<tResource*>(&obj)) {
         if (obj.id == kChestId)
-            OpenChest(game, *resource);
+            OpenChest(play, *resource);
         else
-            TakeItem(game, *resource);
+            TakeItem(play, *resource);
         return;
     }
 
@@ -719,7 +719,7 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
             hitBy = &obj;
             changeaction(HitAction);
             const auto* field = dynamic_cast<tField*>(&obj);
-            TakeDamage(game.random.Next(5) + (field ? field->value : 0));
+            TakeDamage(play.random.Next(5) + (field ? field->value : 0));
         }
         break;
     case 42:
@@ -729,7 +729,7 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
             const auto* shot = dynamic_cast<tProjectile*>(&obj);
             TakeDamage(shot ? shot->power : 0);
             changeaction(HitAction);
-            if (stats.hitPoints == 0) Die(game);
+            if (stats.hitPoints == 0) Die(play);
         }
         break;
     case IdWarp:
@@ -743,8 +743,8 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
             world.arrivalX = arrivalX;
             world.arrivalY = arrivalY;
             world.arrivalFlag = 1;
-            game.ViewX = game.CameraX;
-            game.ViewY = game.CameraY;
+            play.ViewX = play.CameraX;
+            play.ViewY = play.CameraY;
         }
         break;
     case 109:
@@ -757,22 +757,22 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
         if (warp) ShowStatusMessage(warp->text);
         break;
     case 113:
-        if (seams.StartEnding) seams.StartEnding(game);
+        if (seams.StartEnding) seams.StartEnding(play);
         break;
     case 106:
         if (warp && warp->warpNumber != 0 && stats.equipment.Item() == warp->warpNumber &&
-            Down(game, vk::Shift))
-            OpenDoorAt(game, obj);
+            Down(play, vk::Shift))
+            OpenDoorAt(play, obj);
         break;
     case 107:
-        OpenDoorAt(game, obj);
+        OpenDoorAt(play, obj);
         break;
     case 108:
         if (warp && warp->warpNumber != 0) {
             bool held = false;
             for (const tItemInformation& item : stats.PlayerResourceList)
                 held = held || item.ID == warp->warpNumber;
-            if (held) OpenDoorAt(game, obj);
+            if (held) OpenDoorAt(play, obj);
         }
         break;
     case 101: // trap
@@ -782,7 +782,7 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
             stats.hitPoints -= warp->warpNumber;
             if (stats.hitPoints <= 0) {
                 stats.hitPoints = 0;
-                Die(game);
+                Die(play);
             }
         }
         break;
@@ -809,7 +809,7 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
     case 104:
         // The film plays as he steps onto the field; standing on after it does not start it again.
         filmFieldHere_ = &obj;
-        if (warp && seams.PlayFlic && &obj != filmFieldLastTick_) seams.PlayFlic(game, warp->text + ".flic");
+        if (warp && seams.PlayFlic && &obj != filmFieldLastTick_) seams.PlayFlic(play, warp->text + ".flic");
         break;
     case IdConditionWarp:
         if (auto* cw = dynamic_cast<tConditionWarpField*>(&obj);
@@ -818,14 +818,14 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
             const int32_t arrivalX = cw->arrivalX, arrivalY = cw->arrivalY;
             if (!world.ChangeLevel(target, 0, 0, this, EffectFade, 0)) break;
             SetPosition(arrivalX, arrivalY);
-            game.ViewX = game.CameraX;
-            game.ViewY = game.CameraY;
+            play.ViewX = play.CameraX;
+            play.ViewY = play.CameraY;
         }
         break;
     case IdConditionTalk:
         if (auto* talk = dynamic_cast<tConditionTalk*>(&obj);
             talk && obj.activeFlag && script::ConditionHolds(talk->textA, world.variables)) {
-            ShowTalk(game, FetchTalkEntry(game, talk->textB, talk->talkNumber));
+            ShowTalk(play, FetchTalkEntry(play, talk->textB, talk->talkNumber));
             // Only the assignment: running it as a script would clear the level's neighbour names.
             if (talk->textC.find('=') != std::string::npos) world.variables.Assign(talk->textC);
             obj.activeFlag = 0;
@@ -860,15 +860,15 @@ void tPlayer::HitObject(Game& game, tobj& obj) {
     }
 }
 
-void tPlayer::OpenChest(Game& game, tResource& chest) {
+void tPlayer::OpenChest(PlayContext& play, tResource& chest) {
     // A chest or a giving person (an item of kind 34): textA is the condition ("no key": none), textB
     // the talk file and count the entry of the words shown; the item's script gives what it holds.
-    const bool space = Down(game, vk::Space), ctrl = Down(game, vk::Control), button3 = Button(game, 3);
-    if (!(space || ctrl || button3) || !chest.activeFlag || !game.World) return;
-    tworld& world = *game.World;
+    const bool space = Down(play, vk::Space), ctrl = Down(play, vk::Control), button3 = Button(play, 3);
+    if (!(space || ctrl || button3) || !chest.activeFlag || !play.World) return;
+    tworld& world = *play.World;
     const bool opens = chest.textA == "no key" || script::ConditionHolds(chest.textA, world.variables);
     if (!chest.textB.empty() && chest.textB != "default")
-        ShowStatusMessage(FetchTalkEntry(game, chest.textB, chest.count));
+        ShowStatusMessage(FetchTalkEntry(play, chest.textB, chest.count));
     if (opens) {
         if (!chest.item.InfoFile.empty() && chest.item.InfoFile != ".iteminfo") world.RunScript(chest.item.InfoFile);
         chest.activeFlag = 0;
@@ -880,23 +880,23 @@ void tPlayer::OpenChest(Game& game, tResource& chest) {
     actionsEnabled = true;
 }
 
-void tPlayer::TakeResource(Game& game, tResource& resource) {
-    if (resource.Overlaps(*this)) HitObject(game, resource);
+void tPlayer::TakeResource(PlayContext& play, tResource& resource) {
+    if (resource.Overlaps(*this)) HitObject(play, resource);
 }
 
-void tPlayer::TakeItem(Game& game, tResource& resource) {
+void tPlayer::TakeItem(PlayContext& play, tResource& resource) {
     // Offered both by the item itself and by the hero's own look round: taken once.
     if (!resource.activeFlag) return;
-    if (const tItemmList* catalogue = ItemCatalogueOf(game))
+    if (const tItemmList* catalogue = ItemCatalogueOf(play))
         GetItem(stats, *catalogue, resource.item.ResourceName, 1);
-    if (!resource.item.FileNameA.empty()) PlayPanned(game, resource.item.FileNameA);
-    if (!resource.item.InfoFile.empty() && resource.item.InfoFile != ".iteminfo" && game.World)
-        game.World->RunScript(resource.item.InfoFile);
+    if (!resource.item.FileNameA.empty()) PlayPanned(play, resource.item.FileNameA);
+    if (!resource.item.InfoFile.empty() && resource.item.InfoFile != ".iteminfo" && play.World)
+        play.World->RunScript(resource.item.InfoFile);
     resource.activeFlag = 0;
-    if (game.World) game.World->objects.MarkForRemoval(&resource);
+    if (play.World) play.World->objects.MarkForRemoval(&resource);
 }
 
-EquipChange tPlayer::Equip(Game& game, uint16_t itemNumber) {
+EquipChange tPlayer::Equip(PlayContext& play, uint16_t itemNumber) {
     const EquipChange change = EquipItem(stats, itemNumber);
     tItemInformation* item = nullptr;
     for (tItemInformation& held : stats.PlayerResourceList)
@@ -904,18 +904,18 @@ EquipChange tPlayer::Equip(Game& game, uint16_t itemNumber) {
     auto prop = [&]() -> std::unique_ptr<tProp> {
         return change.equipped && item ? std::make_unique<tProp>(stats.PlayerResourceList, *item) : nullptr;
     };
-    if (change.equipped && item) LoadItemImages(game, *item);
+    if (change.equipped && item) LoadItemImages(play, *item);
     if (change.slot == SlotTool)
         stats.images.toolIcon = change.equipped && item ? item->Images[tProp::kIconImage] : TSprite{};
     switch (change.slot) {
     case SlotSword:
-        SetAttackWeapon(game, prop());
+        SetAttackWeapon(play, prop());
         break;
     case SlotTool:
-        SetToolItem(game, prop());
+        SetToolItem(play, prop());
         break;
     case SlotItem:
-        SetUseItem(game, prop());
+        SetUseItem(play, prop());
         break;
     default:
         break;
@@ -925,31 +925,31 @@ EquipChange tPlayer::Equip(Game& game, uint16_t itemNumber) {
 
 // ---- drawing
 
-void tPlayer::draw(Game& game) {
-    TSprite& back = game.BackSprite;
-    const int32_t sx = x - game.ViewX, sy = y - game.ViewY;
+void tPlayer::draw(PlayContext& play) {
+    TSprite& back = play.BackSprite;
+    const int32_t sx = x - play.ViewX, sy = y - play.ViewY;
     const bool weapon = Attacking() && !holding;
     if (weapon && facing != 0) DrawSprite(back, sx + heldX, sy + heldY, heldSprite, true, BlitSourceKey);
     if ((cutTile1Shown || cutTile2Shown) && action) {
         for (const auto& [shown, tile] :
              {std::pair{cutTile1Shown, action->cutTile1}, std::pair{cutTile2Shown, action->cutTile2}}) {
             if (!shown || tile >= kTileTableSize) continue;
-            const TileRecord& record = game.Tiles.tiles[tile];
+            const TileRecord& record = play.Tiles.tiles[tile];
             const uint16_t frame = record.Frames[size_t(std::clamp(action->counter / 4, 0, 20))];
             if (frame < kTileTableSize)
-                DrawSprite(back, sx + attackX, sy + attackY, game.Tiles.tiles[frame].image, true,
+                DrawSprite(back, sx + attackX, sy + attackY, play.Tiles.tiles[frame].image, true,
                            BlitSourceKey);
         }
     }
     DrawSprite(back, sx + drawX, sy + drawY, currentFrame, true, BlitSourceKey);
     // Standing in deep grass or water: his lower half takes the colour of the ground.
-    const tlevel* level = game.World ? game.World->current.get() : nullptr;
+    const tlevel* level = play.World ? play.World->current.get() : nullptr;
     if (level && !currentFrame.Empty()) {
         const int32_t t = level->GetTile(CellOf(x), CellOf(y));
-        if (t >= 0 && t < kTileTableSize && game.Tiles.tiles[size_t(t)].Level == 2) {
+        if (t >= 0 && t < kTileTableSize && play.Tiles.tiles[size_t(t)].Level == 2) {
             const bool cave = SameLetters(level->info.map, "CAVE01") || SameLetters(level->info.map, "CAVE");
             const int32_t left = sx + drawX - currentFrame.Width / 2, top = sy + drawY;
-            game.Effects.Tint(back, left, top, left + currentFrame.Width - 1,
+            play.Effects.Tint(back, left, top, left + currentFrame.Width - 1,
                               sy + drawY + currentFrame.Height / 2 - 1, cave ? 95 : 144, cave ? 103 : 136,
                               cave ? 48 : 24);
         }
@@ -958,14 +958,14 @@ void tPlayer::draw(Game& game) {
         DrawSprite(back, sx + heldX, sy + heldY, heldSprite, true, BlitSourceKey);
 }
 
-void tPlayer::DrawEffects(Game& game) {
-    const tlevel* level = game.World ? game.World->current.get() : nullptr;
+void tPlayer::DrawEffects(PlayContext& play) {
+    const tlevel* level = play.World ? play.World->current.get() : nullptr;
     if (!level || currentFrame.Empty()) return;
     int32_t l = x - currentFrame.Width / 2, t = y - currentFrame.Height / 2;
     int32_t r = l + currentFrame.Width, b = t + currentFrame.Height;
     auto deep = [&](int32_t px, int32_t py) {
         const int32_t tile = level->GetTile(CellOf(px), CellOf(py));
-        return tile >= 0 && tile < kTileTableSize && game.Tiles.tiles[size_t(tile)].Level == 2;
+        return tile >= 0 && tile < kTileTableSize && play.Tiles.tiles[size_t(tile)].Level == 2;
     };
     const bool tl = deep(l, t), tr = deep(r - 1, t), bl = deep(l, b - 1), br = deep(r - 1, b - 1);
     if (!tl && !tr && !bl && !br) return;
@@ -974,34 +974,34 @@ void tPlayer::DrawEffects(Game& game) {
     if (!tr && !br) r = CellOf(r - 1) * kCellSize;
     if (!tl && !tr) t = (CellOf(t) + 1) * kCellSize;
     if (!bl && !br) b = CellOf(b - 1) * kCellSize;
-    game.Effects.Tint(game.BackSprite, l - game.ViewX, t - game.ViewY, r - 1 - game.ViewX, b - 1 - game.ViewY,
+    play.Effects.Tint(play.BackSprite, l - play.ViewX, t - play.ViewY, r - 1 - play.ViewX, b - 1 - play.ViewY,
                       144, 136, 24);
 }
 
-void tPlayer::drawstatus(Game& game) {
-    DrawStatus(game, stats);
+void tPlayer::drawstatus(PlayContext& play) {
+    DrawStatus(play, stats);
     if (!dead) return;
     if (!gameOverLoaded_) {
-        if (game.SpriteCache)
-            game.SpriteCache->LoadSpriteSet(&stats.images.gameOverImage, 0, false, "gameover");
+        if (play.SpriteCache)
+            play.SpriteCache->LoadSpriteSet(&stats.images.gameOverImage, 0, false, "gameover");
         gameOverLoaded_ = true;
-        game.PlayMusic("music\\die.mid");
+        play.PlayMusic("music\\die.mid");
     }
-    DrawSprite(game.BackSprite, int(game.BackSprite.Width / 2), int(game.BackSprite.Height / 2),
+    DrawSprite(play.BackSprite, int(play.BackSprite.Width / 2), int(play.BackSprite.Height / 2),
                stats.images.gameOverImage, true, BlitSourceKey);
 }
 
 // ---- the hero in the game
 
-tPlayer* FindHero(const Game& game) {
-    if (!game.World) return nullptr;
-    return dynamic_cast<tPlayer*>(game.World->objects.FindById(1));
+tPlayer* FindHero(const PlayContext& play) {
+    if (!play.World) return nullptr;
+    return dynamic_cast<tPlayer*>(play.World->objects.FindById(1));
 }
 
-tPlayer* AddHero(Game& game, int32_t x, int32_t y) {
-    if (!game.World) return nullptr;
-    auto hero = std::make_unique<tTeenPlayer>(game, x, y);
-    return static_cast<tPlayer*>(game.World->objects.AddTail(std::move(hero)));
+tPlayer* AddHero(PlayContext& play, int32_t x, int32_t y) {
+    if (!play.World) return nullptr;
+    auto hero = std::make_unique<tTeenPlayer>(play, x, y);
+    return static_cast<tPlayer*>(play.World->objects.AddTail(std::move(hero)));
 }
 
 } // namespace kov

@@ -25,16 +25,16 @@ class titemlist;
 // Screens and services the hero reaches that arrive with other parts of the game. An unset entry does
 // nothing (the key is read and ignored).
 struct HeroSeams {
-    std::function<void(Game&, tPlayer&)> OpenHelp;      // F1
-    std::function<void(Game&, tPlayer&)> OpenSave;      // F2
-    std::function<void(Game&, tPlayer&)> OpenLoad;      // F3
-    std::function<void(Game&, tPlayer&)> OpenInventory; // I or joystick button 2
+    std::function<void(PlayContext&, tPlayer&)> OpenHelp;      // F1
+    std::function<void(PlayContext&, tPlayer&)> OpenSave;      // F2
+    std::function<void(PlayContext&, tPlayer&)> OpenLoad;      // F3
+    std::function<void(PlayContext&, tPlayer&)> OpenInventory; // I or joystick button 2
     // Whether an inventory screen exists; RefreshInventory resets its selection and refreshes it.
-    std::function<bool(Game&)> InventoryExists;
-    std::function<void(Game&, tPlayer&)> RefreshInventory;
-    std::function<void(Game&)> CloseInventory;
-    std::function<void(Game&, const std::string& name)> PlayFlic;
-    std::function<void(Game&)> StartEnding;
+    std::function<bool(PlayContext&)> InventoryExists;
+    std::function<void(PlayContext&, tPlayer&)> RefreshInventory;
+    std::function<void(PlayContext&)> CloseInventory;
+    std::function<void(PlayContext&, const std::string& name)> PlayFlic;
+    std::function<void(PlayContext&)> StartEnding;
 };
 
 // Per-facing pixel offsets (down, right, up, left).
@@ -52,28 +52,28 @@ public:
     static constexpr uint16_t kGiverId = 102; // a field that gives once a touch
     static constexpr uint16_t kChestId = 34;  // an item lying on the map that is a chest or a giving person
 
-    tPlayer(Game& game, int32_t x, int32_t y);
+    tPlayer(PlayContext& play, int32_t x, int32_t y);
     ~tPlayer() override;
 
     // One logic tick, one frame, the status display.
-    void calc(Game& game) override;
-    void draw(Game& game) override;
-    void drawstatus(Game& game) override;
+    void calc(PlayContext& play) override;
+    void draw(PlayContext& play) override;
+    void drawstatus(PlayContext& play) override;
     const char* ClassName() const override { return "tPlayer"; }
     PlayerStats& Stats() override { return stats; }
     // An item lying on the map offers itself each tick; the hero takes it when he touches it.
-    void TakeResource(Game& game, tResource& resource) override;
+    void TakeResource(PlayContext& play, tResource& resource) override;
     // Equips (or takes off) an inventory item and rebuilds the action of its slot.
-    EquipChange Equip(Game& game, uint16_t itemNumber);
+    EquipChange Equip(PlayContext& play, uint16_t itemNumber);
 
-    void controls(Game& game);
+    void controls(PlayContext& play);
     // True when the move of this tick was handled by a map edge (a level exit).
-    bool checkclip(Game& game, int32_t oldX, int32_t oldY);
+    bool checkclip(PlayContext& play, int32_t oldX, int32_t oldY);
     void changeaction(tPlayerAction* newAction) { NewAction = newAction; }
-    void CheckActions(Game& game);
-    void CheckHits(Game& game);
-    void HitObject(Game& game, tobj& obj);
-    void DrawEffects(Game& game);
+    void CheckActions(PlayContext& play);
+    void CheckHits(PlayContext& play);
+    void HitObject(PlayContext& play, tobj& obj);
+    void DrawEffects(PlayContext& play);
 
     // The damage left after armour and defence: a x (100 - armourDefence - defence) / 100, halves to even.
     int32_t Damage(int32_t amount) const;
@@ -82,24 +82,24 @@ public:
     // Hit points up by n, capped at the maximum.
     void Heal(int32_t n);
     // A new attack weapon: the sword's attack action is rebuilt around it (nullptr removes it).
-    void SetAttackWeapon(Game& game, std::unique_ptr<tProp> weapon);
-    void SetToolItem(Game& game, std::unique_ptr<tProp> tool);
-    void SetUseItem(Game& game, std::unique_ptr<tProp> item);
+    void SetAttackWeapon(PlayContext& play, std::unique_ptr<tProp> weapon);
+    void SetToolItem(PlayContext& play, std::unique_ptr<tProp> tool);
+    void SetUseItem(PlayContext& play, std::unique_ptr<tProp> item);
     // The sprite sheet of a stroke with this weapon.
     static const char* StrokeSheet(const tProp& weapon);
     // Drops the props and actions of equipped items that are no longer in the inventory.
-    void DropLostEquipment(Game& game);
+    void DropLostEquipment(PlayContext& play);
     // Until the inventory screen exists: equips the first sword and first tool a new game's hero gets.
-    void EquipFirstFinds(Game& game);
+    void EquipFirstFinds(PlayContext& play);
     bool firstSwordPending = false, firstToolPending = false;
     // Shows a status message for 133 ticks.
     void ShowStatusMessage(const std::string& text);
     // Whether the hero could stand at (px, py) (the move test with his box).
-    bool Open(const Game& game, int32_t px, int32_t py, uint32_t levelWord = kMoveLevelWord) const;
+    bool Open(const PlayContext& play, int32_t px, int32_t py, uint32_t levelWord = kMoveLevelWord) const;
     // The screen x of the hero, for panning his sounds.
-    int32_t ScreenX(const Game& game) const;
-    void PlayPanned(Game& game, const std::string& sound);
-    bool SoundOn(const Game& game) const;
+    int32_t ScreenX(const PlayContext& play) const;
+    void PlayPanned(PlayContext& play, const std::string& sound);
+    bool SoundOn(const PlayContext& play) const;
     // Whether the running action is the attack, do-it or tool action.
     bool Attacking() const;
 
@@ -174,21 +174,21 @@ protected:
     // Owns the actions; the named slots above point into it.
     tPlayerAction* Own(std::unique_ptr<tPlayerAction> newAction);
     void Replace(tPlayerAction*& slot, std::unique_ptr<tPlayerAction> newAction);
-    void LoadStatusImages(Game& game);
-    void Die(Game& game);
+    void LoadStatusImages(PlayContext& play);
+    void Die(PlayContext& play);
 
-    Game& game_;
+    PlayContext& play_;
 
 private:
-    void TileInFront(Game& game);
-    void MoveCamera(Game& game);
-    void CheckCheatCodes(Game& game);
-    bool EdgeExit(Game& game);
-    bool TrySlides(Game& game, int32_t oldX, int32_t oldY, bool needShapeOne);
-    void PushAgainst(Game& game, tobj& obj);
-    void OpenDoorAt(Game& game, tobj& field);
-    void TakeItem(Game& game, tResource& resource);
-    void OpenChest(Game& game, tResource& chest);
+    void TileInFront(PlayContext& play);
+    void MoveCamera(PlayContext& play);
+    void CheckCheatCodes(PlayContext& play);
+    bool EdgeExit(PlayContext& play);
+    bool TrySlides(PlayContext& play, int32_t oldX, int32_t oldY, bool needShapeOne);
+    void PushAgainst(PlayContext& play, tobj& obj);
+    void OpenDoorAt(PlayContext& play, tobj& field);
+    void TakeItem(PlayContext& play, tResource& resource);
+    void OpenChest(PlayContext& play, tResource& chest);
 
     std::vector<std::unique_ptr<tPlayerAction>> actions_;
     std::vector<std::unique_ptr<tPlayerAction>> retired_; // freed once the tick is over
@@ -202,7 +202,7 @@ private:
 // The hero of the game: sizes, speed and the actions with their sprite sets.
 class tTeenPlayer : public tPlayer {
 public:
-    tTeenPlayer(Game& game, int32_t x, int32_t y);
+    tTeenPlayer(PlayContext& play, int32_t x, int32_t y);
     const char* ClassName() const override { return "tTeenPlayer"; }
 };
 
@@ -210,9 +210,9 @@ public:
 int32_t HeroDamage(int32_t amount, int32_t armourDefence, int32_t defence);
 
 // The hero in the world's objects, or nullptr.
-tPlayer* FindHero(const Game& game);
+tPlayer* FindHero(const PlayContext& play);
 
 // Creates the hero at (x, y), adds him to the world's objects and lets the scripts reach his numbers.
-tPlayer* AddHero(Game& game, int32_t x, int32_t y);
+tPlayer* AddHero(PlayContext& play, int32_t x, int32_t y);
 
 } // namespace kov

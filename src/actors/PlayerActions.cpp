@@ -6,7 +6,7 @@
 #include "render/SpriteCache.h"
 #include "resources/IntUtils.h"
 #include "resources/SoundList.h"
-#include "shell/Game.h"
+#include "world/PlayContext.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -31,37 +31,37 @@ int32_t CellOf(int32_t pixel) {
     return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
 }
 
-tlevel* Level(Game& game) {
-    return game.World ? game.World->current.get() : nullptr;
+tlevel* Level(PlayContext& play) {
+    return play.World ? play.World->current.get() : nullptr;
 }
 
 // The tile in front of the hero, or -1.
-int32_t TileInFront(Game& game, const tPlayer& hero, int32_t& column, int32_t& row) {
-    const tlevel* level = Level(game);
+int32_t TileInFront(PlayContext& play, const tPlayer& hero, int32_t& column, int32_t& row) {
+    const tlevel* level = Level(play);
     const FacingOffset probe = kProbe[hero.facing & 3];
     column = CellOf(hero.x + probe.x);
     row = CellOf(hero.y + probe.y);
     return level ? level->GetTile(column, row) : -1;
 }
 
-const TileRecord* Record(const Game& game, int32_t tile) {
+const TileRecord* Record(const PlayContext& play, int32_t tile) {
     if (tile < 0 || tile >= kTileTableSize) return nullptr;
-    return &game.Tiles.tiles[size_t(tile)];
+    return &play.Tiles.tiles[size_t(tile)];
 }
 
 } // namespace
 
 // ---- sprite sheets and props
 
-SpriteSheet::SpriteSheet(Game& game, std::string name, int capacity)
-    : game_(game), cache_(game.SpriteCache.get()), name_(std::move(name)), frames_(size_t(capacity)) {
+SpriteSheet::SpriteSheet(PlayContext& play, std::string name, int capacity)
+    : play_(play), cache_(play.SpriteCache.get()), name_(std::move(name)), frames_(size_t(capacity)) {
     if (cache_ && capacity > 0)
         loaded_ = std::clamp(cache_->LoadSpriteSet(frames_.data(), capacity - 1, false, name_), 0, capacity);
 }
 
 SpriteSheet::~SpriteSheet() {
     // The cache may have been replaced since (a new game); only the one the set came from takes it back.
-    if (cache_ && game_.SpriteCache.get() == cache_ && !frames_.empty())
+    if (cache_ && play_.SpriteCache.get() == cache_ && !frames_.empty())
         cache_->ReleaseSpriteSet(frames_.data(), int(frames_.size()) - 1, name_);
 }
 
@@ -79,9 +79,9 @@ const tItemInformation& tProp::Info() const {
     return record ? *record : kept_;
 }
 
-void LoadItemImages(Game& game, tItemInformation& item) {
+void LoadItemImages(PlayContext& play, tItemInformation& item) {
     item.Images = {};
-    titemlist* cache = game.SpriteCache.get();
+    titemlist* cache = play.SpriteCache.get();
     // The cache's records are copied out and the sets given back at once: the copies share the surfaces.
     auto load = [&](const std::string& name, size_t first, int count) {
         if (!cache || name.empty()) return;
@@ -92,7 +92,7 @@ void LoadItemImages(Game& game, tItemInformation& item) {
     };
     load(item.SpriteFileA, 0, int(tProp::kWeaponFrames));
     load(item.SpriteFileC, tProp::kShotImage, 1);
-    item.Images[tProp::kIconImage] = LoadItemIcon(game, item);
+    item.Images[tProp::kIconImage] = LoadItemIcon(play, item);
 }
 
 // A missing sheet keeps the timing of a full one: four directions of the sheet's capacity.
@@ -135,7 +135,7 @@ void tPlayerAction::StartMoving() {
     owner.y += owner.y & 1;
 }
 
-bool tPlayerAction::Step(Game&, int32_t pixels) {
+bool tPlayerAction::Step(PlayContext&, int32_t pixels) {
     // Left, right, up, down: the last pressed direction sets the facing.
     if (owner.keyLeft) {
         owner.x -= pixels;
@@ -158,8 +158,8 @@ bool tPlayerAction::Step(Game&, int32_t pixels) {
 
 // ---- walk
 
-tWalk::tWalk(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 31), holdFrames(game, "holdwalk01", 31) {
+tWalk::tWalk(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 31), holdFrames(play, "holdwalk01", 31) {
     framesPerDirection = Timing(frames, 31);
     holdFramesPerDirection = Timing(holdFrames, 31);
 }
@@ -171,14 +171,14 @@ void tWalk::ShowFrame(int frame) {
         Show(frames, frame + owner.facing * framesPerDirection);
 }
 
-void tWalk::setup(Game&) {
+void tWalk::setup(PlayContext&) {
     counter = 0;
     ShowFrame(0);
     StartMoving();
 }
 
-void tWalk::call(Game& game) {
-    if (Step(game, owner.speed)) {
+void tWalk::call(PlayContext& play) {
+    if (Step(play, owner.speed)) {
         const int fpd = owner.holding ? holdFramesPerDirection : framesPerDirection;
         if (fpd > 0) {
             counter = (counter + 1) % (3 * fpd);
@@ -192,8 +192,8 @@ void tWalk::call(Game& game) {
 
 // ---- run
 
-tRun::tRun(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 48) {
+tRun::tRun(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 48) {
     framesPerDirection = Timing(frames, 48);
 }
 
@@ -203,15 +203,15 @@ int32_t tRun::RunBonus(int frameIndex) {
     return (frameIndex - 1) % 2 == 0 ? 0 : 2;
 }
 
-void tRun::setup(Game&) {
+void tRun::setup(PlayContext&) {
     counter = 0;
     Show(frames, owner.facing * framesPerDirection);
     StartMoving();
 }
 
-void tRun::call(Game& game) {
+void tRun::call(PlayContext& play) {
     const int index = counter / kTicksPerFrame + owner.facing * framesPerDirection;
-    if (Step(game, owner.speed + RunBonus(index))) {
+    if (Step(play, owner.speed + RunBonus(index))) {
         if (framesPerDirection > 0) counter = (counter + 1) % (kTicksPerFrame * framesPerDirection);
         Show(frames, counter / kTicksPerFrame + owner.facing * framesPerDirection);
     }
@@ -220,40 +220,40 @@ void tRun::call(Game& game) {
 
 // ---- stand
 
-tWait::tWait(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 30) {
+tWait::tWait(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 30) {
     framesPerDirection = Timing(frames, 30);
 }
 
-void tWait::setup(Game&) {
+void tWait::setup(PlayContext&) {
     counter = 0;
 }
 
-void tWait::call(Game& game) {
+void tWait::call(PlayContext& play) {
     if (!owner.anyDirection) {
         if (!owner.holding) Show(frames, owner.facing);
         return;
     }
     if (owner.runFlag) return;
-    owner.changeaction(game.KeyState.IsKeyDown(vk::Space) ? owner.WaitAction : owner.DefaultAction);
+    owner.changeaction(play.KeyState.IsKeyDown(vk::Space) ? owner.WaitAction : owner.DefaultAction);
 }
 
 // ---- lift
 
-tPickUp::tPickUp(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 27) {
+tPickUp::tPickUp(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 27) {
     framesPerDirection = Timing(frames, 27);
 }
 
-void tPickUp::setup(Game&) {
+void tPickUp::setup(PlayContext&) {
     counter = 0;
     owner.actionsEnabled = false;
 }
 
-void tPickUp::call(Game& game) {
+void tPickUp::call(PlayContext& play) {
     int32_t column = 0, row = 0;
-    const int32_t tile = TileInFront(game, owner, column, row);
-    const TileRecord* record = Record(game, tile);
+    const int32_t tile = TileInFront(play, owner, column, row);
+    const TileRecord* record = Record(play, tile);
     const bool liftable = record && record->MarkFlag;
     if (liftable) {
         Show(frames, counter / 5 + owner.facing * framesPerDirection);
@@ -267,14 +267,14 @@ void tPickUp::call(Game& game) {
         lifted.Width = lifted.Height = kCellSize;
         lifted.Kind = KindBlank;
         lifted.Surface = std::make_shared<Surface>(kCellSize, kCellSize);
-        const TileRecord* shown = Record(game, record->UseTiles[1]);
+        const TileRecord* shown = Record(play, record->UseTiles[1]);
         if (shown && !shown->image.Empty()) DrawSprite(lifted, 0, 0, shown->image, false, BlitOpaque);
         owner.liftedImage = lifted;
         owner.heldSprite = lifted;
         owner.holding = true;
         owner.heldX = -16;
         owner.heldY = 45;
-        if (tlevel* level = Level(game)) level->SetTile(column, row, record->UseTiles[0]);
+        if (tlevel* level = Level(play)) level->SetTile(column, row, record->UseTiles[0]);
     }
     ++counter;
     if (counter >= 4 * framesPerDirection) {
@@ -285,27 +285,27 @@ void tPickUp::call(Game& game) {
 
 // ---- throw
 
-tThrow::tThrow(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 27) {
+tThrow::tThrow(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 27) {
     framesPerDirection = Timing(frames, 27);
 }
 
-void tThrow::setup(Game&) {
+void tThrow::setup(PlayContext&) {
     counter = 0;
     owner.actionsEnabled = false;
     owner.holding = false;
 }
 
-void tThrow::call(Game& game) {
+void tThrow::call(PlayContext& play) {
     ++counter;
     Show(frames, counter / 5 + owner.facing * framesPerDirection);
-    if (counter == kReleaseTick && game.World) {
+    if (counter == kReleaseTick && play.World) {
         // Thrown from 32 pixels below his position: drawn 64 higher on its arc, it leaves his raised hands
         // and comes down where it lands.
         constexpr int32_t kThrowDrop = 32;
-        game.World->objects.AddTail(std::make_unique<tThrowItem>(
+        play.World->objects.AddTail(std::make_unique<tThrowItem>(
             owner.heldSprite, owner.x, owner.y + kThrowDrop, owner.stepX * 8, owner.stepY * 8));
-        owner.PlayPanned(game, "sword1.wav");
+        owner.PlayPanned(play, "sword1.wav");
     }
     if (counter >= 3 * framesPerDirection) {
         owner.heldSprite = {};
@@ -316,8 +316,8 @@ void tThrow::call(Game& game) {
 
 // ---- hurt
 
-tHit::tHit(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 27) {
+tHit::tHit(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 27) {
     framesPerDirection = Timing(frames, 27);
 }
 
@@ -325,16 +325,16 @@ int32_t tHit::Length() const {
     return std::max(1, 10 * framesPerDirection);
 }
 
-void tHit::setup(Game& game) {
+void tHit::setup(PlayContext& play) {
     counter = 0;
     owner.clipEnabled = true;
     owner.activeFlag = 0;
     owner.actionsEnabled = false;
-    if (owner.SoundOn(game))
-        owner.PlayPanned(game, "hurt" + std::to_string(game.random.Next(5) + 1) + ".wav");
+    if (owner.SoundOn(play))
+        owner.PlayPanned(play, "hurt" + std::to_string(play.random.Next(5) + 1) + ".wav");
 }
 
-void tHit::call(Game&) {
+void tHit::call(PlayContext&) {
     Show(frames, counter / 10 + owner.facing * framesPerDirection);
     ++counter;
     if (counter < Length()) return;
@@ -365,8 +365,8 @@ static TSprite QuarterTurn(const TSprite& frame) {
     return turned;
 }
 
-tLeap::tLeap(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 25) {
+tLeap::tLeap(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 25) {
     framesPerDirection = Timing(frames, 25);
     // The leap is a tumble, not a hurt: it turns the sheet's unflashed recoil pose of each facing over in
     // quarter turns, made once here.
@@ -386,7 +386,7 @@ const TSprite& tLeap::TumbleFrame(int facing, int32_t ticks) const {
     return tumble[size_t((facing & 3) * 4 + turn)];
 }
 
-void tLeap::setup(Game&) {
+void tLeap::setup(PlayContext&) {
     counter = 0;
     tumbleTicks = 0;
     owner.currentFrame = TumbleFrame(owner.facing, 0); // from the first tick of the leap
@@ -395,14 +395,14 @@ void tLeap::setup(Game&) {
     owner.actionsEnabled = false;
 }
 
-bool tLeap::Landed(const Game& game) const {
+bool tLeap::Landed(const PlayContext& play) const {
     constexpr int32_t kProbes[4][2] = {{0, 0}, {-2, 0}, {2, 0}, {0, 2}};
     for (const auto& p : kProbes)
-        if (!owner.Open(game, owner.x + p[0], owner.y + p[1], tPlayer::kPushLevelWord)) return false;
+        if (!owner.Open(play, owner.x + p[0], owner.y + p[1], tPlayer::kPushLevelWord)) return false;
     return true;
 }
 
-void tLeap::call(Game& game) {
+void tLeap::call(PlayContext& play) {
     ++counter;
     ++fallSpeed;
     if (owner.stepX != 0) owner.leapDY = int16_t(owner.leapDY + fallSpeed);
@@ -412,11 +412,11 @@ void tLeap::call(Game& game) {
     owner.drawY = offsets[owner.facing & 3].y;
     owner.x += owner.stepX * 8;
     owner.y += owner.stepX == 0 ? owner.stepY * 4 : owner.leapDY;
-    const bool here = owner.Open(game, owner.x, owner.y, tPlayer::kPushLevelWord) ||
-                      owner.Open(game, owner.x, owner.y - 8, tPlayer::kPushLevelWord);
+    const bool here = owner.Open(play, owner.x, owner.y, tPlayer::kPushLevelWord) ||
+                      owner.Open(play, owner.x, owner.y - 8, tPlayer::kPushLevelWord);
     counter += here ? 1 : -1;
     if (counter <= 6 * framesPerDirection) return;
-    if (Landed(game)) {
+    if (Landed(play)) {
         owner.actionsEnabled = true;
         owner.changeaction(owner.runFlag ? owner.RunAction : owner.DefaultAction);
         owner.leapLock = false;
@@ -427,12 +427,12 @@ void tLeap::call(Game& game) {
 
 // ---- die
 
-tDie::tDie(Game& game, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(game, name, 32) {
+tDie::tDie(PlayContext& play, tPlayer& owner_, std::string name)
+    : tPlayerAction(owner_, name), frames(play, name, 32) {
     frameCount = frames.Loaded();
 }
 
-void tDie::setup(Game&) {
+void tDie::setup(PlayContext&) {
     counter = 0;
     owner.activeFlag = 0;
     owner.hostileFlag = 0;
@@ -441,58 +441,58 @@ void tDie::setup(Game&) {
     owner.dead = true;
 }
 
-void tDie::call(Game&) {
+void tDie::call(PlayContext&) {
     Show(frames, counter / 6);
     if (counter < 6 * frameCount - 1) ++counter;
 }
 
 // ---- sword and shooting weapons
 
-tAttackAction::tAttackAction(Game& game, tPlayer& owner_, std::string name, tProp& weapon)
-    : tPlayerAction(owner_, name), frames(game, name, 25), swordinfo(weapon) {
+tAttackAction::tAttackAction(PlayContext& play, tPlayer& owner_, std::string name, tProp& weapon)
+    : tPlayerAction(owner_, name), frames(play, name, 25), swordinfo(weapon) {
     framesPerDirection = Timing(frames, 25);
 }
 
-void tAttackAction::setup(Game&) {
+void tAttackAction::setup(PlayContext&) {
     counter = 0;
     owner.holding = false;
     owner.heldSprite = owner.defaultImages[0];
     owner.actionsEnabled = false;
 }
 
-void tAttackAction::Shoot(Game& game) {
+void tAttackAction::Shoot(PlayContext& play) {
     const tItemInformation& info = swordinfo.Info();
     if (swordinfo.Shoots()) {
         tItemInformation* record = swordinfo.Record();
         if (record && record->Ammo > 0) {
-            if (!info.FileNameA.empty()) owner.PlayPanned(game, info.FileNameA);
-            if (game.World) {
+            if (!info.FileNameA.empty()) owner.PlayPanned(play, info.FileNameA);
+            if (play.World) {
                 const auto stepX = owner.stepX, stepY = owner.stepY;
                 const TSprite& image = info.Images[tProp::kShotImage];
                 // A weapon that cuts tiles fires shots that break them (cracked walls).
                 auto shot = std::make_unique<tGenericProjectile>(
                     owner.x, std::span<const TSprite>(&image, 1), info.SpriteFileC, swordinfo.CutsTiles(), 10,
                     stepX * 16, stepY * 16, owner.y, image.Width, image.Height);
-                game.World->objects.AddTail(std::move(shot));
+                play.World->objects.AddTail(std::move(shot));
             }
             --record->Ammo; // the inventory's own count
         } else {
-            owner.PlayPanned(game, "chargegun.wav");
+            owner.PlayPanned(play, "chargegun.wav");
         }
     } else if (!info.FileNameA.empty()) {
-        owner.PlayPanned(game, info.FileNameA);
+        owner.PlayPanned(play, info.FileNameA);
     }
 }
 
-void tAttackAction::CutTiles(Game& game) {
-    tlevel* level = Level(game);
+void tAttackAction::CutTiles(PlayContext& play) {
+    tlevel* level = Level(play);
     if (!level || !swordinfo.CutsTiles()) return;
     const int f = owner.facing & 3;
     const int32_t px = owner.x + kProbe[f].x, py = owner.y + kProbe[f].y;
     const int32_t cells[2][2] = {{CellOf(px), CellOf(py)},
                                  {CellOf(px + kSecondCut[f].x), CellOf(py + kSecondCut[f].y)}};
     for (int i = 0; i < 2; ++i) {
-        const TileRecord* record = Record(game, level->GetTile(cells[i][0], cells[i][1]));
+        const TileRecord* record = Record(play, level->GetTile(cells[i][0], cells[i][1]));
         if (!record || !record->DoorFlag) continue;
         const uint16_t old = uint16_t(level->GetTile(cells[i][0], cells[i][1]));
         level->SetTile(cells[i][0], cells[i][1], record->OpenTiles[0]);
@@ -506,11 +506,11 @@ void tAttackAction::CutTiles(Game& game) {
     }
 }
 
-void tAttackAction::Strike(Game& game) {
-    const int32_t roll = game.random.Next(100);
-    const int32_t spread = game.random.Next(swordinfo.Spread());
+void tAttackAction::Strike(PlayContext& play) {
+    const int32_t roll = play.random.Next(100);
+    const int32_t spread = play.random.Next(swordinfo.Spread());
     const StrokeDamage stroke = RollStroke(roll, spread, swordinfo.Damage(), owner.stats.strength);
-    if (!stroke.hits || !game.World) return;
+    if (!stroke.hits || !play.World) return;
     const int f = owner.facing & 3;
     const PointI at = swordinfo.Info().StrikePoint[size_t(f)];
     const PointI size = swordinfo.Info().DirOffset[size_t(f)];
@@ -518,10 +518,10 @@ void tAttackAction::Strike(Game& game) {
     auto field = std::make_unique<tField>(IdHitField, owner.x + at.x, owner.y + at.y, size.x, size.y,
                                           kStrokeLifetime, stroke.damage, &owner);
     field->knockBack = swordinfo.KnockBack();
-    game.World->objects.AddTail(std::move(field));
+    play.World->objects.AddTail(std::move(field));
 }
 
-void tAttackAction::call(Game& game) {
+void tAttackAction::call(PlayContext& play) {
     ++counter;
     // The last tick of a stroke stays on the facing's last frame rather than showing the next facing's.
     const int frame = std::min(counter / swordinfo.TicksPerFrame(), std::max(0, framesPerDirection - 1));
@@ -536,9 +536,9 @@ void tAttackAction::call(Game& game) {
     owner.attackX = kReach[owner.facing & 3].x;
     owner.attackY = kReach[owner.facing & 3].y;
     if (counter == 1) {
-        Shoot(game);
-        CutTiles(game);
-        Strike(game);
+        Shoot(play);
+        CutTiles(play);
+        Strike(play);
     }
     if (counter >= framesPerDirection * swordinfo.TicksPerFrame()) {
         owner.changeaction(owner.runFlag ? owner.RunAction : owner.DefaultAction);
@@ -549,19 +549,19 @@ void tAttackAction::call(Game& game) {
 
 // ---- items and tools
 
-tItemAction::tItemAction(Game& game, tPlayer& owner_, std::string name, tProp& item_)
-    : tPlayerAction(owner_, name), frames(game, name, 25), item(item_) {
+tItemAction::tItemAction(PlayContext& play, tPlayer& owner_, std::string name, tProp& item_)
+    : tPlayerAction(owner_, name), frames(play, name, 25), item(item_) {
     framesPerDirection = Timing(frames, 25);
 }
 
-void tItemAction::setup(Game&) {
+void tItemAction::setup(PlayContext&) {
     counter = 0;
     usedUp = false;
     owner.holding = false;
     owner.actionsEnabled = false;
 }
 
-void tItemAction::Use(Game& game) {
+void tItemAction::Use(PlayContext& play) {
     const tItemInformation& info = item.Info();
     PlayerStats& stats = owner.stats;
     // Counts are the inventory's: the record goes from the inventory when the last one is used.
@@ -575,9 +575,9 @@ void tItemAction::Use(Game& game) {
     auto clearSlot = [&] { stats.equipment.numbers[SlotItem] = 0; };
     switch (item.Category()) {
     case kCategoryBook:
-        if (owner.seams.CloseInventory) owner.seams.CloseInventory(game);
+        if (owner.seams.CloseInventory) owner.seams.CloseInventory(play);
         clearSlot();
-        ShowTalk(game, info.TextB);
+        ShowTalk(play, info.TextB);
         break;
     case kCategoryHealing:
         if (!record || record->Quantity < 1) {
@@ -596,9 +596,9 @@ void tItemAction::Use(Game& game) {
         }
         break;
     case kCategoryMap:
-        if (owner.seams.CloseInventory) owner.seams.CloseInventory(game);
+        if (owner.seams.CloseInventory) owner.seams.CloseInventory(play);
         clearSlot();
-        ShowBook(game, "", kMapPicture, kMapFont, 20, 2, 35, 10);
+        ShowBook(play, "", kMapPicture, kMapFont, 20, 2, 35, 10);
         break;
     case kCategoryAmmunition:
         clearSlot();
@@ -614,10 +614,10 @@ void tItemAction::Use(Game& game) {
     }
 }
 
-void tItemAction::call(Game& game) {
+void tItemAction::call(PlayContext& play) {
     ++counter;
     Show(frames, counter / item.TicksPerFrame() + owner.facing * framesPerDirection);
-    if (counter == 1) Use(game);
+    if (counter == 1) Use(play);
     ++counter; // an item action advances two a tick
     if (counter < framesPerDirection * item.TicksPerFrame()) return;
     const int32_t category = item.Category();
@@ -625,7 +625,7 @@ void tItemAction::call(Game& game) {
     owner.actionsEnabled = true;
     if (usedUp &&
         (category == kCategoryHealing || category == kCategoryMagic || category == kCategoryAmmunition))
-        owner.SetUseItem(game, nullptr); // freed after this call returns
+        owner.SetUseItem(play, nullptr); // freed after this call returns
 }
 
 } // namespace kov

@@ -18,7 +18,7 @@ namespace kov {
 // every frame asked for is the empty record (draws nothing).
 class SpriteSheet {
 public:
-    SpriteSheet(Game& game, std::string name, int capacity);
+    SpriteSheet(PlayContext& play, std::string name, int capacity);
     ~SpriteSheet();
     SpriteSheet(const SpriteSheet&) = delete;
     SpriteSheet& operator=(const SpriteSheet&) = delete;
@@ -29,7 +29,7 @@ public:
     const TSprite& Frame(int index) const;
 
 private:
-    Game& game_;
+    PlayContext& play_;
     titemlist* cache_; // the cache the set was loaded from
     std::string name_;
     std::vector<TSprite> frames_;
@@ -74,7 +74,7 @@ private:
 };
 
 // Loads the item's images into its record (see tProp) from the game's sprite sets and the icon folder.
-void LoadItemImages(Game& game, tItemInformation& item);
+void LoadItemImages(PlayContext& play, tItemInformation& item);
 
 // A shot of the hero's weapon.
 class tGenericProjectile : public tProjectile {
@@ -91,8 +91,8 @@ public:
     tPlayerAction(const tPlayerAction&) = delete;
     tPlayerAction& operator=(const tPlayerAction&) = delete;
 
-    virtual void setup(Game&) {}
-    virtual void call(Game&) {}
+    virtual void setup(PlayContext&) {}
+    virtual void call(PlayContext&) {}
     virtual const char* ClassName() const { return "tPlayerAction"; }
 
     tPlayer& owner;
@@ -107,14 +107,14 @@ protected:
     // Stands the hero on even coordinates and sets the carried object's offset for his facing.
     void StartMoving();
     // One walking step by pixels per pressed direction; true when any direction was pressed.
-    bool Step(Game& game, int32_t pixels);
+    bool Step(PlayContext& play, int32_t pixels);
 };
 
 class tWalk : public tPlayerAction {
 public:
-    tWalk(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tWalk(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tWalk"; }
 
     SpriteSheet frames, holdFrames;
@@ -127,9 +127,9 @@ private:
 class tRun : public tPlayerAction {
 public:
     static constexpr int kTicksPerFrame = 5;
-    tRun(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tRun(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tRun"; }
     // Extra pixels per move at this frame index: 0, 2, 0, 2, ... (the pattern repeats past the table).
     static int32_t RunBonus(int frameIndex);
@@ -140,9 +140,9 @@ public:
 
 class tWait : public tPlayerAction {
 public:
-    tWait(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tWait(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tWait"; }
 
     SpriteSheet frames;
@@ -152,9 +152,9 @@ public:
 class tPickUp : public tPlayerAction {
 public:
     static constexpr int32_t kLiftTick = 23;
-    tPickUp(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tPickUp(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tPickUp"; }
 
     SpriteSheet frames;
@@ -164,9 +164,9 @@ public:
 class tThrow : public tPlayerAction {
 public:
     static constexpr int32_t kReleaseTick = 5;
-    tThrow(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tThrow(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tThrow"; }
 
     SpriteSheet frames;
@@ -175,9 +175,9 @@ public:
 
 class tHit : public tPlayerAction {
 public:
-    tHit(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tHit(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tHit"; }
     // Ticks the hurt animation runs (10 a frame; one tick at least without a sheet).
     int32_t Length() const;
@@ -190,9 +190,9 @@ class tLeap : public tPlayerAction {
 public:
     static constexpr int kTumblePose = 1;       // the frame of each facing it turns over: a recoil without a flash
     static constexpr int32_t kTicksPerTurn = 4; // a quarter turn every four ticks
-    tLeap(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tLeap(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tLeap"; }
 
     SpriteSheet frames;
@@ -204,14 +204,14 @@ public:
     const TSprite& TumbleFrame(int facing, int32_t ticks) const;
 
 private:
-    bool Landed(const Game& game) const;
+    bool Landed(const PlayContext& play) const;
 };
 
 class tDie : public tPlayerAction {
 public:
-    tDie(Game& game, tPlayer& owner, std::string animName);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tDie(PlayContext& play, tPlayer& owner, std::string animName);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tDie"; }
 
     SpriteSheet frames;
@@ -220,9 +220,9 @@ public:
 
 class tAttackAction : public tPlayerAction {
 public:
-    tAttackAction(Game& game, tPlayer& owner, std::string animName, tProp& weapon);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tAttackAction(PlayContext& play, tPlayer& owner, std::string animName, tProp& weapon);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tAttackAction"; }
 
     SpriteSheet frames;
@@ -230,16 +230,16 @@ public:
     tProp& swordinfo;
 
 private:
-    void Shoot(Game& game);
-    void CutTiles(Game& game);
-    void Strike(Game& game);
+    void Shoot(PlayContext& play);
+    void CutTiles(PlayContext& play);
+    void Strike(PlayContext& play);
 };
 
 class tItemAction : public tPlayerAction {
 public:
-    tItemAction(Game& game, tPlayer& owner, std::string animName, tProp& item);
-    void setup(Game& game) override;
-    void call(Game& game) override;
+    tItemAction(PlayContext& play, tPlayer& owner, std::string animName, tProp& item);
+    void setup(PlayContext& play) override;
+    void call(PlayContext& play) override;
     const char* ClassName() const override { return "tItemAction"; }
 
     bool usedUp = false;
@@ -248,7 +248,7 @@ public:
     tProp& item;
 
 private:
-    void Use(Game& game);
+    void Use(PlayContext& play);
 };
 
 // The two ways a sword stroke lands: normal and critical damage, or none (roll 90).

@@ -6,7 +6,7 @@
 #include "render/SpriteCache.h"
 #include "render/Sprites.h"
 #include "resources/MusicPlayer.h"
-#include "shell/Game.h"
+#include "world/PlayContext.h"
 #include "world/Script.h"
 
 #include <algorithm>
@@ -62,10 +62,10 @@ const char* TextDisplayKindName(TextDisplayKind kind) {
     return "";
 }
 
-std::string ReadTalkEntry(Game& game, const std::string& name, int32_t entry) {
+std::string ReadTalkEntry(PlayContext& play, const std::string& name, int32_t entry) {
     std::span<const uint8_t> bytes;
     const std::string file = name + ".talk";
-    if (entry < 0 || !game.DataArchive || !game.DataArchive->Entry(file, bytes)) return {};
+    if (entry < 0 || !play.DataArchive || !play.DataArchive->Entry(file, bytes)) return {};
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t start = 0;
     for (int32_t line = 0; start <= text.size(); ++line) {
@@ -94,8 +94,8 @@ int CountLines(std::string_view text, int width, const Font& font) {
 }
 
 TextDisplays::Keys TextDisplays::ReadKeys() {
-    game_.PollJoystick();
-    const TKey& state = game_.KeyState;
+    play_.PollJoystick();
+    const TKey& state = play_.KeyState;
     Keys keys;
     keys.escape = state.IsKeyDown(vk::Escape);
     keys.space = state.IsKeyDown(vk::Space);
@@ -103,7 +103,7 @@ TextDisplays::Keys TextDisplays::ReadKeys() {
     keys.enter = state.IsKeyDown(vk::Return);
     keys.up = state.IsKeyDown(vk::Up);
     keys.down = state.IsKeyDown(vk::Down);
-    if (const Tjoy* joy = game_.Joystick.get(); joy && joy->present) {
+    if (const Tjoy* joy = play_.Joystick.get(); joy && joy->present) {
         keys.button2 = joy->ButtonDown(kJoyScroll);
         keys.button3 = joy->ButtonDown(kJoyNext);
         keys.joyUp = joy->DirectionHeld(kJoyUp);
@@ -113,9 +113,9 @@ TextDisplays::Keys TextDisplays::ReadKeys() {
 }
 
 bool TextDisplays::Present() {
-    game_.PresentFrame();
+    play_.PresentFrame();
     if (OnFrame) OnFrame(*this);
-    return !game_.QuitRequested;
+    return !play_.QuitRequested;
 }
 
 void TextDisplays::Begin(TextDisplayKind kind, const std::string& text) {
@@ -129,9 +129,9 @@ void TextDisplays::Begin(TextDisplayKind kind, const std::string& text) {
 }
 
 void TextDisplays::End() {
-    game_.JoyDirBuffer.ClearJoy();
-    game_.JoyButtonBuffer.ClearJoy();
-    game_.KeyBuffer.ClearKey();
+    play_.JoyDirBuffer.ClearJoy();
+    play_.JoyButtonBuffer.ClearJoy();
+    play_.KeyBuffer.ClearKey();
     kind_ = TextDisplayKind::None;
     text_.clear();
 }
@@ -143,16 +143,16 @@ void TextDisplays::WaitForRelease() {
 }
 
 void TextDisplays::RestartMusic() {
-    if (game_.MediaPlayer1) game_.MediaPlayer1->MediaPlayer1Notify();
+    if (play_.MediaPlayer1) play_.MediaPlayer1->MediaPlayer1Notify();
 }
 
 void TextDisplays::ShowText(const std::string& text, int x, int y, const Font& font, const TSprite& box) {
-    TSprite& back = game_.BackSprite;
-    if (!back.Surface || game_.QuitRequested) return;
+    TSprite& back = play_.BackSprite;
+    if (!back.Surface || play_.QuitRequested) return;
     Begin(TextDisplayKind::Text, text);
     if (!Present()) return;
-    TSprite& page = game_.ScreenCopyA;  // the page being typed
-    TSprite& blank = game_.ScreenCopyB; // the screen with the empty box
+    TSprite& page = play_.ScreenCopyA;  // the page being typed
+    TSprite& blank = play_.ScreenCopyB; // the screen with the empty box
     DrawSprite(back, x, y, box, false, BlitSourceKey);
     CopyPixels(back, page);
     CopyPixels(back, blank);
@@ -166,7 +166,7 @@ void TextDisplays::ShowText(const std::string& text, int x, int y, const Font& f
     const int pageBottom = std::min(top + box.Height - 2 * lineHeight, clip.bottom - lineHeight + 1);
     const int wrapWidth = width - 2 * left;
     const int length = int(text.size());
-    platform::Clock& clock = *game_.platform.clock;
+    platform::Clock& clock = *play_.platform.clock;
     uint32_t lastStepEnd = clock.TickCount();
     bool finished = false, firstPage = true, closeArmed = false;
 
@@ -232,17 +232,17 @@ void TextDisplays::ShowText(const std::string& text, int x, int y, const Font& f
         if (!Present()) return;
     }
     WaitForRelease();
-    if (game_.QuitRequested) return;
+    if (play_.QuitRequested) return;
     CopyPixels(saved_, back);
     Present();
     End();
 }
 
 void TextDisplays::ShowScrollText(const std::string& text, int x, int y, const Font& font, const TSprite& box) {
-    TSprite& back = game_.BackSprite;
-    if (!back.Surface || game_.QuitRequested) return;
+    TSprite& back = play_.BackSprite;
+    if (!back.Surface || play_.QuitRequested) return;
     Begin(TextDisplayKind::Scroll, text);
-    TSprite& screen = game_.ScreenCopyA;
+    TSprite& screen = play_.ScreenCopyA;
     CopyPixels(back, screen);
     DrawSprite(screen, x, y, box, false, BlitSourceKey);
 
@@ -277,19 +277,19 @@ void TextDisplays::ShowScrollText(const std::string& text, int x, int y, const F
         if (!Present()) return;
     }
     WaitForRelease();
-    if (game_.QuitRequested) return;
+    if (play_.QuitRequested) return;
     End();
 }
 
 void TextDisplays::ShowBookPage(const std::string& text, const std::string& picture, const std::string& fontName,
                                 int left, int top, int columns, int gap) {
-    TSprite& back = game_.BackSprite;
-    if (!back.Surface || game_.QuitRequested) return;
+    TSprite& back = play_.BackSprite;
+    if (!back.Surface || play_.QuitRequested) return;
     Begin(TextDisplayKind::Book, text);
     saved_ = *back.Surface;
     Font font{};
     TSprite image;
-    if (titemlist* cache = game_.SpriteCache.get()) {
+    if (titemlist* cache = play_.SpriteCache.get()) {
         cache->LoadSpriteSet(font.data(), 254, true, fontName);
         cache->LoadSpriteSet(&image, 0, true, picture);
     }
@@ -320,26 +320,26 @@ void TextDisplays::ShowBookPage(const std::string& text, const std::string& pict
         }
         if (!Present()) break;
     }
-    if (titemlist* cache = game_.SpriteCache.get()) {
+    if (titemlist* cache = play_.SpriteCache.get()) {
         cache->ReleaseSpriteSet(font.data(), 254, fontName);
         cache->ReleaseSpriteSet(&image, 0, picture);
     }
-    if (game_.QuitRequested) return;
+    if (play_.QuitRequested) return;
     WaitForRelease();
-    if (game_.QuitRequested) return;
+    if (play_.QuitRequested) return;
     End();
 }
 
 void TextDisplays::ShowTextCentred(const std::string& text) {
-    const TSprite& box = game_.TextBoxImage;
-    ShowText(text, int(game_.BackSprite.Width) / 2 - box.Width / 2, game_.BackSprite.Height - box.Height,
-             game_.GameFont, box);
+    const TSprite& box = play_.TextBoxImage;
+    ShowText(text, int(play_.BackSprite.Width) / 2 - box.Width / 2, play_.BackSprite.Height - box.Height,
+             play_.GameFont, box);
 }
 
 void TextDisplays::ShowScrollTextCentred(const std::string& text) {
-    const TSprite& box = game_.TextBoxImage;
-    ShowScrollText(text, int(game_.BackSprite.Width) / 2 - box.Width / 2, game_.BackSprite.Height - box.Height,
-                   game_.GameFont, box);
+    const TSprite& box = play_.TextBoxImage;
+    ShowScrollText(text, int(play_.BackSprite.Width) / 2 - box.Width / 2,
+                   play_.BackSprite.Height - box.Height, play_.GameFont, box);
 }
 
 // ---- hooks for the world, the actors and the level scripts
@@ -348,41 +348,41 @@ namespace {
 
 class DisplayServices : public ForwardingServices {
 public:
-    using ForwardingServices::ForwardingServices;
+    DisplayServices(std::unique_ptr<ScriptServices> next, TextDisplays& displays)
+        : ForwardingServices(std::move(next)), displays_(displays) {}
 
-    void DisplayTypeText(Game& game, const std::string& text) override {
-        if (game.Displays) game.Displays->ShowTextCentred(text);
-    }
+    void DisplayTypeText(PlayContext&, const std::string& text) override { displays_.ShowTextCentred(text); }
     // Page p of a book is entry p - 1 of its talk file; the numbers give the page's left, top, column
     // count and column gap.
-    void DisplayBook(Game& game, const std::string& name, int32_t page,
+    void DisplayBook(PlayContext& play, const std::string& name, int32_t page,
                      const std::array<int32_t, 6>& values) override {
-        if (!game.Displays) return;
-        const std::string text = ReadTalkEntry(game, name, page - 1);
-        game.Displays->ShowBookPage(text, kBookPicture, kBookFont, values[0], values[1], values[2], values[3]);
+        const std::string text = ReadTalkEntry(play, name, page - 1);
+        displays_.ShowBookPage(text, kBookPicture, kBookFont, values[0], values[1], values[2], values[3]);
     }
+
+private:
+    TextDisplays& displays_;
 };
 
 } // namespace
 
-void InstallTextDisplays(Game& game) {
-    if (!game.Displays) game.Displays = std::make_unique<TextDisplays>(game);
-    game.Dialogue.ReadTalkEntry = [](Game& g, const std::string& file, int32_t entry) {
-        return ReadTalkEntry(g, file, entry);
+void InstallTextDisplays(PlayContext& play, TextDisplays& displays) {
+    play.Dialogue.ReadTalkEntry = [](PlayContext& p, const std::string& file, int32_t entry) {
+        return ReadTalkEntry(p, file, entry);
     };
-    game.Dialogue.ShowTalkText = [](Game& g, const std::string& text) {
-        if (g.Displays) g.Displays->ShowScrollTextCentred(text);
+    play.Dialogue.ShowTalkText = [&displays](PlayContext&, const std::string& text) {
+        displays.ShowScrollTextCentred(text);
     };
-    game.Dialogue.ShowTypedText = [](Game& g, const std::string& text) {
-        if (g.Displays) g.Displays->ShowTextCentred(text);
+    play.Dialogue.ShowTypedText = [&displays](PlayContext&, const std::string& text) {
+        displays.ShowTextCentred(text);
     };
-    game.Dialogue.ShowBookPage = [](Game& g, const std::string& text, const std::string& picture,
-                                    const std::string& font, int32_t left, int32_t top, int32_t columns,
-                                    int32_t gap) {
-        if (g.Displays) g.Displays->ShowBookPage(text, picture, font, left, top, columns, gap);
+    play.Dialogue.ShowBookPage = [&displays](PlayContext&, const std::string& text,
+                                             const std::string& picture, const std::string& font,
+                                             int32_t left, int32_t top, int32_t columns, int32_t gap) {
+        displays.ShowBookPage(text, picture, font, left, top, columns, gap);
     };
-    if (!dynamic_cast<DisplayServices*>(game.Services.get()))
-        game.Services = std::make_unique<DisplayServices>(std::move(game.Services));
+    if (!dynamic_cast<DisplayServices*>(play.Services.get()))
+        play.Services = std::make_unique<DisplayServices>(std::move(play.Services), displays);
 }
 
 } // namespace kov

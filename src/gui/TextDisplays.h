@@ -14,7 +14,7 @@
 
 namespace kov {
 
-struct Game;
+struct PlayContext;
 
 enum class TextDisplayKind { None, Text, Scroll, Book };
 
@@ -23,13 +23,13 @@ const char* TextDisplayKindName(TextDisplayKind kind);
 
 // Entry n (from 0) of name + ".talk" in the data archive, read in memory: line n + 1 without its line
 // ending. Empty when the file or the line is missing.
-std::string ReadTalkEntry(Game& game, const std::string& name, int32_t entry);
+std::string ReadTalkEntry(PlayContext& play, const std::string& name, int32_t entry);
 // How many lines WrapCount makes of text within width pixels.
 int CountLines(std::string_view text, int width, const Font& font);
 
 class TextDisplays {
 public:
-    explicit TextDisplays(Game& game) : game_(game) {}
+    explicit TextDisplays(PlayContext& play) : play_(play) {}
 
     // The typed dialogue: a few characters a frame in the box at (x, y), page by page.
     void ShowText(const std::string& text, int x, int y, const Font& font, const TSprite& box);
@@ -69,7 +69,7 @@ private:
     void WaitForRelease();
     void RestartMusic();
 
-    Game& game_;
+    PlayContext& play_;
     TextDisplayKind kind_ = TextDisplayKind::None;
     std::string text_;
     int pageSteps_ = 0;
@@ -81,8 +81,8 @@ private:
 };
 
 // Sets the game's dialogue hooks and the script commands "displaytypetext" and "displaybook" to these
-// displays. Call once, before the hero, monster and item services wrap the script services (their
-// lookups expect to find themselves at the top).
-void InstallTextDisplays(Game& game);
+// displays, which must outlive the play context's hooks and services. Call once, before the hero, monster
+// and item services wrap the script services (their lookups expect to find themselves at the top).
+void InstallTextDisplays(PlayContext& play, TextDisplays& displays);
 
 } // namespace kov

@@ -3,8 +3,7 @@
 #include "items/PlayerStatus.h"
 #include "items/Resource.h"
 #include "platform/Log.h"
-#include "shell/Game.h"
-#include "shell/GameMessage.h"
+#include "world/PlayContext.h"
 #include "world/World.h"
 
 namespace kov {
@@ -12,15 +11,15 @@ namespace kov {
 ItemServices::ItemServices(std::unique_ptr<ScriptServices> next)
     : ForwardingServices(std::move(next)) {}
 
-PlayerStats* ItemServices::Hero(Game& game) {
-    if (HeroStats) return HeroStats(game);
-    if (!game.World) return nullptr;
-    auto* owner = dynamic_cast<PlayerStatsOwner*>(game.World->objects.FindById(1));
+PlayerStats* ItemServices::Hero(PlayContext& play) {
+    if (HeroStats) return HeroStats(play);
+    if (!play.World) return nullptr;
+    auto* owner = dynamic_cast<PlayerStatsOwner*>(play.World->objects.FindById(1));
     return owner ? &owner->Stats() : nullptr;
 }
 
-void ItemServices::GiveItem(Game& game, const std::string& name, int32_t count) {
-    PlayerStats* hero = Hero(game);
+void ItemServices::GiveItem(PlayContext& play, const std::string& name, int32_t count) {
+    PlayerStats* hero = Hero(play);
     if (!hero) {
         Logf("script: giveitem %s with no hero", name.c_str());
         return;
@@ -28,8 +27,8 @@ void ItemServices::GiveItem(Game& game, const std::string& name, int32_t count) 
     GetItem(*hero, Catalogue, name, count);
 }
 
-void ItemServices::LoseItem(Game& game, int32_t entry) {
-    PlayerStats* hero = Hero(game);
+void ItemServices::LoseItem(PlayContext& play, int32_t entry) {
+    PlayerStats* hero = Hero(play);
     if (!hero) return;
     // Entry 0 is the head of the inventory, the item got last.
     const tItemInformation* lost = hero->PlayerResourceList.GetNode(entry);
@@ -44,43 +43,44 @@ void ItemServices::LoseItem(Game& game, int32_t entry) {
         if (hero->equipment.numbers[slot] == uint16_t(itemNumber)) EquipItemRemoved(*hero, EquipSlot(slot));
 }
 
-bool ItemServices::HasItems(Game& game, const std::vector<int32_t>& itemNumbers) {
-    PlayerStats* hero = Hero(game);
+bool ItemServices::HasItems(PlayContext& play, const std::vector<int32_t>& itemNumbers) {
+    PlayerStats* hero = Hero(play);
     if (!hero || itemNumbers.empty()) return false;
     for (int32_t number : itemNumbers)
         if (!hero->PlayerResourceList.FindItem(uint16_t(number))) return false;
     return true;
 }
 
-void ItemServices::LoadItemList(Game& game, const std::string& name) {
+void ItemServices::LoadItemList(PlayContext& play, const std::string& name) {
     Catalogue.ResetList();
     LoadedList = "Items\\" + name + ".res";
-    Catalogue.LoadList(game.dataDir, LoadedList);
-    for (const std::string& file : Catalogue.DamagedFiles) ShowGameMessage(game, "Error reading from item file " + file);
+    Catalogue.LoadList(play.dataDir, LoadedList);
+    for (const std::string& file : Catalogue.DamagedFiles)
+        play.ShowMessage("Error reading from item file " + file);
 }
 
-std::unique_ptr<tobj> ItemServices::CreateItem(Game& game, const ScriptArgs& args, bool popup) {
+std::unique_ptr<tobj> ItemServices::CreateItem(PlayContext& play, const ScriptArgs& args, bool popup) {
     (void)popup; // the interpreter decides whether the object is placed now or with the next level
     tItemInformation item;
     if (!Catalogue.FindResource(args[1], item)) return nullptr;
-    auto resource = std::make_unique<tResource>(game, item, args.Number(2), args.Number(3));
+    auto resource = std::make_unique<tResource>(play, item, args.Number(2), args.Number(3));
     resource->textA = args[4];
     resource->textB = args[5];
     resource->count = args.Number(6, 1);
     return resource;
 }
 
-void InstallItemServices(Game& game) {
-    if (ItemServicesOf(game)) return;
-    game.Services = std::make_unique<ItemServices>(std::move(game.Services));
+void InstallItemServices(PlayContext& play) {
+    if (ItemServicesOf(play)) return;
+    play.Services = std::make_unique<ItemServices>(std::move(play.Services));
 }
 
-ItemServices* ItemServicesOf(Game& game) {
-    return dynamic_cast<ItemServices*>(game.Services.get());
+ItemServices* ItemServicesOf(PlayContext& play) {
+    return dynamic_cast<ItemServices*>(play.Services.get());
 }
 
-tItemmList* ItemCatalogueOf(Game& game) {
-    ItemServices* services = ItemServicesOf(game);
+tItemmList* ItemCatalogueOf(PlayContext& play) {
+    ItemServices* services = ItemServicesOf(play);
     return services ? &services->Catalogue : nullptr;
 }
 

@@ -20,23 +20,23 @@ public:
     tItemmList Catalogue;
     std::string LoadedList; // the list file last loaded ("" before the first)
     // The hero's statistics; by default the object with id 1 when it is a PlayerStatsOwner.
-    std::function<PlayerStats*(Game&)> HeroStats;
+    std::function<PlayerStats*(PlayContext&)> HeroStats;
 
-    void GiveItem(Game& game, const std::string& name, int32_t count) override;
+    void GiveItem(PlayContext& play, const std::string& name, int32_t count) override;
     // Takes inventory entry n (0 = the head, the item got last) out entirely, and out of the equipment.
-    void LoseItem(Game& game, int32_t entry) override;
-    bool HasItems(Game& game, const std::vector<int32_t>& itemNumbers) override;
-    void LoadItemList(Game& game, const std::string& name) override;
-    std::unique_ptr<tobj> CreateItem(Game& game, const ScriptArgs& args, bool popup) override;
+    void LoseItem(PlayContext& play, int32_t entry) override;
+    bool HasItems(PlayContext& play, const std::vector<int32_t>& itemNumbers) override;
+    void LoadItemList(PlayContext& play, const std::string& name) override;
+    std::unique_ptr<tobj> CreateItem(PlayContext& play, const ScriptArgs& args, bool popup) override;
 
 private:
-    PlayerStats* Hero(Game& game);
+    PlayerStats* Hero(PlayContext& play);
 };
 
 // Wraps the game's script services in ItemServices (once; a second call does nothing).
-void InstallItemServices(Game& game);
+void InstallItemServices(PlayContext& play);
 // The game's item catalogue, or nullptr before InstallItemServices.
-tItemmList* ItemCatalogueOf(Game& game);
-ItemServices* ItemServicesOf(Game& game);
+tItemmList* ItemCatalogueOf(PlayContext& play);
+ItemServices* ItemServicesOf(PlayContext& play);
 
 } // namespace kov

@@ -8,8 +8,8 @@
 #include "resources/IntUtils.h"
 #include "resources/RecordFile.h"
 #include "resources/Stuff.h"
-#include "shell/Game.h"
 #include "world/ObjectEvents.h"
+#include "world/PlayContext.h"
 #include "world/Script.h"
 #include "world/World.h"
 
@@ -190,16 +190,16 @@ bool GainLevelFromText(PlayerStats& stats, std::string_view table, const TalkLoo
     return true;
 }
 
-bool GainLevel(Game& game, PlayerStats& stats, const std::string& fileName) {
+bool GainLevel(PlayContext& play, PlayerStats& stats, const std::string& fileName) {
     std::span<const uint8_t> bytes;
-    if (!game.DataArchive || !game.DataArchive->Entry(fileName, bytes)) {
+    if (!play.DataArchive || !play.DataArchive->Entry(fileName, bytes)) {
         Logf("%s: not in the data archive", fileName.c_str());
         stats.level += 1;
         return false;
     }
     const std::string_view table(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return GainLevelFromText(stats, table, [&game](const std::string& talkFile, int32_t entry) {
-        return FetchTalkEntry(game, talkFile, entry);
+    return GainLevelFromText(stats, table, [&play](const std::string& talkFile, int32_t entry) {
+        return FetchTalkEntry(play, talkFile, entry);
     });
 }
 
@@ -248,7 +248,7 @@ std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlaye
     return changes;
 }
 
-bool LoadGame(Game& game, PlayerStats& stats, const std::string& path, SavedPlayer& saved,
+bool LoadGame(PlayContext& play, PlayerStats& stats, const std::string& path, SavedPlayer& saved,
               std::vector<EquipChange>& changes) {
     std::vector<uint8_t> bytes;
     if (!files::ReadAll(path, bytes)) {
@@ -264,65 +264,65 @@ bool LoadGame(Game& game, PlayerStats& stats, const std::string& path, SavedPlay
     stats.PlayerResourceList.ResetList();
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    if (game.World) {
-        tworld& world = *game.World;
+    if (play.World) {
+        tworld& world = *play.World;
         // The loading flag: the saved "itemlist" line loads every item, so each giveitem line finds its item.
         world.scriptFlag = 1;
         world.levelInfo.scriptFlag = 1;
-        RunLevelScriptText(game, text, path, world.levelInfo, world.variables, world.objects);
+        RunLevelScriptText(play, text, path, world.levelInfo, world.variables, world.objects);
         world.scriptFlag = 0;
         world.levelInfo.scriptFlag = 0;
     }
     std::span<const uint8_t> table;
-    if (!game.DataArchive || !game.DataArchive->Entry(kPlayerInfoFile, table))
+    if (!play.DataArchive || !play.DataArchive->Entry(kPlayerInfoFile, table))
         Logf("%s: not in the data archive", kPlayerInfoFile);
     changes = RestoreSavedPlayer(stats, saved,
                                  std::string_view(reinterpret_cast<const char*>(table.data()), table.size()),
-                                 [&game](const std::string& talkFile, int32_t entry) {
-                                     return FetchTalkEntry(game, talkFile, entry);
+                                 [&play](const std::string& talkFile, int32_t entry) {
+                                     return FetchTalkEntry(play, talkFile, entry);
                                  });
     return true;
 }
 
-void DrawStatusMessage(Game& game, const std::string& text, const TSprite& box) {
+void DrawStatusMessage(PlayContext& play, const std::string& text, const TSprite& box) {
     // The box's frame is three pixels deep, with a gem at its right end: the text wraps inside them.
     constexpr int kBoxX = 155, kBoxY = 18, kFrame = 3, kLeftMargin = 8, kTopMargin = 4, kRightMargin = 16;
     constexpr int kDefaultWidth = 330, kDefaultHeight = 36;
-    TSprite& back = game.BackSprite;
+    TSprite& back = play.BackSprite;
     DrawSprite(back, kBoxX, kBoxY, box, false, BlitSourceKey);
     const int width = box.Empty() ? kDefaultWidth : box.Width;
     const int height = box.Empty() ? kDefaultHeight : box.Height;
     const ClipRect clip{kBoxX + kFrame, kBoxY + kFrame, kBoxX + width - kFrame, kBoxY + height - kFrame};
-    DrawWrapped(text, kBoxX + kLeftMargin, kBoxY + kTopMargin, kBoxX + width - kRightMargin, clip.bottom, clip,
-                game.DisplayFont, back);
+    DrawWrapped(text, kBoxX + kLeftMargin, kBoxY + kTopMargin, kBoxX + width - kRightMargin, clip.bottom,
+                clip, play.DisplayFont, back);
 }
 
-void DrawStatus(Game& game, const PlayerStats& stats) {
-    TSprite& back = game.BackSprite;
+void DrawStatus(PlayContext& play, const PlayerStats& stats) {
+    TSprite& back = play.BackSprite;
     const ClipRect clip{0, 0, back.Width, back.Height};
     char text[32];
     DrawSprite(back, 10, 10, stats.images.hpointsImage, false, BlitSourceKey);
     std::snprintf(text, sizeof text, "%d/%d", int(stats.hitPoints), int(stats.maxHitPoints));
-    DrawString(text, 70, 8, clip, game.GameFont, back);
+    DrawString(text, 70, 8, clip, play.GameFont, back);
     std::snprintf(text, sizeof text, "%d/%d", int(stats.magic), int(stats.maxMagic));
-    DrawString(text, 70, 31, clip, game.GameFont, back);
+    DrawString(text, 70, 31, clip, play.GameFont, back);
     DrawSprite(back, 500, 10, stats.images.goldImage, false, BlitSourceKey);
     std::snprintf(text, sizeof text, "%d", int(stats.gold));
-    DrawString(text, 580, 10, clip, game.GameFont, back);
+    DrawString(text, 580, 10, clip, play.GameFont, back);
     if (stats.equipment.Tool() != 0) {
         DrawSprite(back, 10, 68, stats.images.toolImage, false, BlitSourceKey);
         DrawSprite(back, 11, 70, stats.images.toolIcon, false, BlitSourceKey);
         const tItemInformation* tool = stats.PlayerResourceList.FindItemNumber(stats.equipment.Tool());
         std::snprintf(text, sizeof text, "%d", tool ? int(tool->Ammo) : 0);
-        DrawString(text, 70, 71, clip, game.GameFont, back);
+        DrawString(text, 70, 71, clip, play.GameFont, back);
     }
-    if (stats.showMessage) DrawStatusMessage(game, stats.messageText, stats.images.boxImage);
+    if (stats.showMessage) DrawStatusMessage(play, stats.messageText, stats.images.boxImage);
 }
 
-TSprite LoadItemIcon(Game& game, const tItemInformation& item) {
+TSprite LoadItemIcon(PlayContext& play, const tItemInformation& item) {
     TSprite icon;
     if (item.IconFile.empty()) return icon;
-    const std::string path = files::Resolve(game.dataDir, "art16\\" + item.IconFile + ".VSP");
+    const std::string path = files::Resolve(play.dataDir, "art16\\" + item.IconFile + ".VSP");
     if (path.empty() || !LoadVspImage(path, icon, false))
         Logf("art16\\%s.VSP: item icon not found", item.IconFile.c_str());
     return icon;

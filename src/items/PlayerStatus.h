@@ -11,7 +11,7 @@
 
 namespace kov {
 
-struct Game;
+struct PlayContext;
 
 inline constexpr const char* kPlayerInfoFile = "playerinfo.txt";
 inline constexpr int32_t kLastLevel = 13;
@@ -39,7 +39,7 @@ using TalkLookup = std::function<std::string(const std::string& talkFile, int32_
 // raised and the numbers unchanged) when the table has no section for it.
 bool GainLevelFromText(PlayerStats& stats, std::string_view table, const TalkLookup& talk);
 // The same with fileName from the game's data archive and talk files through the dialogue seam.
-bool GainLevel(Game& game, PlayerStats& stats, const std::string& fileName = kPlayerInfoFile);
+bool GainLevel(PlayContext& play, PlayerStats& stats, const std::string& fileName = kPlayerInfoFile);
 
 // The hero part of a saved game: the values LoadGame restores.
 struct SavedPlayer {
@@ -68,14 +68,14 @@ std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlaye
 // (game variables, level information, giveitem lines) and restores the numbers as above. The caller then
 // changes to the saved level and puts the hero at saved.startX/startY. False (nothing changed, one log
 // line) when the file cannot be read or is too short.
-bool LoadGame(Game& game, PlayerStats& stats, const std::string& path, SavedPlayer& saved,
+bool LoadGame(PlayContext& play, PlayerStats& stats, const std::string& path, SavedPlayer& saved,
               std::vector<EquipChange>& changes);
 
 // Draws the status display onto the back buffer (images loaded by the hero; empty ones draw nothing).
-void DrawStatus(Game& game, const PlayerStats& stats);
+void DrawStatus(PlayContext& play, const PlayerStats& stats);
 // The status message box (signs, pickups, level-ups) with its text wrapped inside the box's frame.
-void DrawStatusMessage(Game& game, const std::string& text, const TSprite& box);
+void DrawStatusMessage(PlayContext& play, const std::string& text, const TSprite& box);
 // The icon of an item, "art16\" + IconFile + ".VSP" under the data folder (empty when missing).
-TSprite LoadItemIcon(Game& game, const tItemInformation& item);
+TSprite LoadItemIcon(PlayContext& play, const tItemInformation& item);
 
 } // namespace kov

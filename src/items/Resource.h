@@ -10,14 +10,14 @@
 
 namespace kov {
 
-struct Game;
+struct PlayContext;
 class tResource;
 
 // Implemented by the hero to decide whether he touches and takes an item lying on the map.
 class ResourceTaker {
 public:
     virtual ~ResourceTaker() = default;
-    virtual void TakeResource(Game& game, tResource& resource) = 0;
+    virtual void TakeResource(PlayContext& play, tResource& resource) = 0;
 };
 
 class tResource : public tobj {
@@ -25,11 +25,11 @@ public:
     static constexpr int kFrames = 15;
 
     // item is copied; its MapX/MapY become (mapX, mapY) and InfoFile key name + ".iteminfo".
-    tResource(Game& game, const tItemInformation& item, int32_t mapX, int32_t mapY);
+    tResource(PlayContext& play, const tItemInformation& item, int32_t mapX, int32_t mapY);
     ~tResource() override;
 
-    void calc(Game& game) override;
-    void draw(Game& game) override;
+    void calc(PlayContext& play) override;
+    void draw(PlayContext& play) override;
     const char* ClassName() const override { return "tResource"; }
 
     tItemInformation item;
@@ -45,7 +45,7 @@ public:
     int32_t count = 1;
 
 private:
-    Game& game_;
+    PlayContext& play_;
 };
 
 } // namespace kov

@@ -6,11 +6,12 @@
 #include "items/ItemServices.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "render/Flc.h"
 #include "platform/VirtualKeys.h"
+#include "render/Flc.h"
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "shell/GameMessage.h"
 #include "shell/MainLoop.h"
 #include "world/Script.h"
 #include "world/World.h"
@@ -18,10 +19,10 @@
 namespace kov {
 
 Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_)
-    : platform(platform_), options(std::move(options_)), dataDir(std::move(dataDir_)),
-      KeyState(*platform_.input, KeyBuffer) {
+    : PlayContext(platform_, std::move(dataDir_), options_.params), options(std::move(options_)) {
     Services = std::make_unique<ScriptServices>();
-    InstallTextDisplays(*this); // what people, signs, books and scripts say reaches the screen
+    Displays = std::make_unique<TextDisplays>(*this);
+    InstallTextDisplays(*this, *Displays); // what people, signs, books and scripts say reaches the screen
     InstallHeroServices(*this); // the hero's numbers that level scripts change
     InstallMonsterServices(*this); // the monster type list and the monster commands of level scripts
     InstallItemServices(*this); // the item catalogue and the item commands of level scripts
@@ -76,16 +77,8 @@ bool Game::PumpEvents() {
     return !QuitRequested;
 }
 
-void Game::PlaySound(const std::string& name, int pan) {
-    if (SoundList) SoundList->PlaySound(name, pan);
-}
-
-void Game::PlayMusic(const std::string& name) {
-    if (MediaPlayer1) MediaPlayer1->PlayMusic(name);
-}
-
-void Game::StopMusic() {
-    if (MediaPlayer1) MediaPlayer1->StopMusic();
+void Game::ShowMessage(const std::string& text) {
+    ShowGameMessage(*this, text);
 }
 
 std::unique_ptr<tStuff> Game::OpenArchive(const char* name) const {
@@ -95,16 +88,6 @@ std::unique_ptr<tStuff> Game::OpenArchive(const char* name) const {
         return nullptr;
     }
     return tStuff::Create(path);
-}
-
-void Game::ClearInputQueues() {
-    JoyDirBuffer.ClearJoy();
-    JoyButtonBuffer.ClearJoy();
-    KeyBuffer.ClearKey();
-}
-
-void Game::PollJoystick() {
-    if (Joystick && Joystick->present) Joystick->Poll();
 }
 
 void Game::RequestQuit(int exitCode) {

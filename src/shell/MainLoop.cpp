@@ -10,6 +10,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kov {
 namespace {
@@ -126,7 +127,9 @@ void BuildWorld(Game& game) {
     game.World.reset();
     game.World = std::make_unique<tworld>(game);
     if (tPlayer* hero = AddHero(game, game.StartX, game.StartY))
-        hero->seams.PlayFlic = [](Game& g, const std::string& name) { PlayFlic(g, name, false); };
+        hero->seams.PlayFlic = [&game](PlayContext&, const std::string& name) {
+            PlayFlic(game, name, false);
+        };
 }
 
 // A level that cannot be built or shown stops the game with a message the player sees, then the menu.
@@ -164,6 +167,12 @@ bool StartOutsideMap(Game& game) {
     return true;
 }
 
+// The screen change the step's play asked for.
+void ActOnPlayRequest(Game& game) {
+    const PlayRequest request = std::exchange(game.Request, PlayRequest::None);
+    if (request == PlayRequest::MainMenu) game.GameMode = KOV_MODE(MenuStart);
+}
+
 void FinishWorld(Game& game) {
     game.Joystick =
         std::make_unique<Tjoy>(*game.platform.input, &game.JoyDirBuffer, &game.JoyButtonBuffer, game.JoyLast);
@@ -186,6 +195,7 @@ void PlayMode(Game& game) {
     for (uint32_t steps = 0; steps < kMaxCatchUpSteps && now - game.LastAnimTick >= kLogicStepMs; ++steps) {
         game.LastAnimTick += kLogicStepMs;
         AnimationStep(game);
+        ActOnPlayRequest(game);
         if (LevelProblemStopped(game)) return;
         if (!(game.GameMode == KOV_MODE(PlayMode)) || game.QuitRequested) return;
     }

@@ -2,7 +2,7 @@
 #include "world/MapObjects.h"
 #include "world/World.h"
 
-#include "shell/Game.h"
+#include "world/PlayContext.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,9 +23,9 @@ void SetFromRect(tobj& object, const TriggerRect& rect) {
 
 } // namespace
 
-bool OnScreen(const Game& game, int32_t screenX, int32_t screenY, int32_t width, int32_t height) {
-    return screenX >= -width && screenX <= game.BackSprite.Width + width && screenY >= -height &&
-           screenY <= game.BackSprite.Height + height;
+bool OnScreen(const PlayContext& play, int32_t screenX, int32_t screenY, int32_t width, int32_t height) {
+    return screenX >= -width && screenX <= play.BackSprite.Width + width && screenY >= -height &&
+           screenY <= play.BackSprite.Height + height;
 }
 
 tField::tField(uint16_t id_, int32_t x_, int32_t y_, int32_t width_, int32_t height_, int32_t lifetime_,
@@ -38,9 +38,9 @@ tField::tField(uint16_t id_, int32_t x_, int32_t y_, int32_t width_, int32_t hei
     height = height_;
 }
 
-void tField::calc(Game& game) {
+void tField::calc(PlayContext& play) {
     --lifetime;
-    if (lifetime < 0 && game.World) game.World->objects.MarkForRemoval(this);
+    if (lifetime < 0 && play.World) play.World->objects.MarkForRemoval(this);
 }
 
 tWarpField::tWarpField(uint16_t id_, uint16_t number_, const TriggerRect& rect, std::string text_,

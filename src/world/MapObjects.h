@@ -31,7 +31,7 @@ struct TriggerRect {
 
 // Images, people and money are skipped when their screen position lies farther than their own size
 // outside BackSprite.
-bool OnScreen(const Game& game, int32_t screenX, int32_t screenY, int32_t width, int32_t height);
+bool OnScreen(const PlayContext& play, int32_t screenX, int32_t screenY, int32_t width, int32_t height);
 
 // A short-lived invisible field that hurts or tells whoever it overlaps; the hero reads id and value.
 class tField : public tobj {
@@ -46,7 +46,7 @@ public:
     // Who made the field. Identity only: the owner may be gone while the field still lives.
     const tobj* owner = nullptr;
 
-    void calc(Game& game) override;
+    void calc(PlayContext& play) override;
     const char* ClassName() const override { return "tField"; }
 };
 
@@ -64,8 +64,8 @@ public:
     int32_t age = 0;
     uint8_t breaksTiles = 0;
 
-    void calc(Game& game) override;
-    void draw(Game& game) override;
+    void calc(PlayContext& play) override;
+    void draw(PlayContext& play) override;
     const char* ClassName() const override { return "tProjectile"; }
 };
 
@@ -83,8 +83,8 @@ public:
     int32_t dx = 0, dy = 0;
     int32_t arc = kStartArc; // vertical drawing offset
 
-    void calc(Game& game) override;
-    void draw(Game& game) override;
+    void calc(PlayContext& play) override;
+    void draw(PlayContext& play) override;
     const char* ClassName() const override { return "tThrowItem"; }
 };
 
@@ -100,7 +100,7 @@ public:
     TSprite image;
     uint8_t usesTileImage = 0;
 
-    void draw(Game& game) override;
+    void draw(PlayContext& play) override;
     const char* ClassName() const override { return "tStaticImage"; }
 };
 
@@ -148,7 +148,7 @@ public:
     static constexpr int32_t kStartTalkTimer = 100;
 
     // Frames come from the game's sprite-set cache (none when the game has no cache).
-    tPerson(Game& game, uint16_t id, int32_t x, int32_t y, std::string script, std::string spriteSet,
+    tPerson(PlayContext& play, uint16_t id, int32_t x, int32_t y, std::string script, std::string spriteSet,
             std::string talkFile, int32_t talkNumber);
     ~tPerson() override;
 
@@ -161,12 +161,12 @@ public:
     int32_t talkTimer = kStartTalkTimer;
     int32_t talkNumber = 0;
 
-    void calc(Game& game) override;
-    void draw(Game& game) override;
+    void calc(PlayContext& play) override;
+    void draw(PlayContext& play) override;
     const char* ClassName() const override { return "tPerson"; }
 
 private:
-    Game& game_; // releases the sprite set into the game's cache
+    PlayContext& play_; // releases the sprite set into the game's cache
 };
 
 // An animated thing lying on the map: money drops (id 17, kind 4) and the general items.
@@ -174,7 +174,7 @@ class tGeneralItem : public tobj {
 public:
     static constexpr int kFrames = 16;
 
-    tGeneralItem(Game& game, uint16_t id, int32_t x, int32_t y, int32_t kind, int32_t value,
+    tGeneralItem(PlayContext& play, uint16_t id, int32_t x, int32_t y, int32_t kind, int32_t value,
                  std::string name);
     ~tGeneralItem() override;
 
@@ -186,13 +186,13 @@ public:
     int32_t currentFrame = 0;
     int32_t frameCount = 0;
 
-    void calc(Game& game) override;
-    void draw(Game& game) override;
+    void calc(PlayContext& play) override;
+    void draw(PlayContext& play) override;
     static uint16_t findtype(uint16_t code) { return uint16_t(code >> 7); }
     const char* ClassName() const override { return "tGeneralItem"; }
 
 private:
-    Game& game_;
+    PlayContext& play_;
 };
 
 } // namespace kov

@@ -9,7 +9,7 @@
 
 namespace kov {
 
-struct Game;
+struct PlayContext;
 
 struct HeroEvents {
     // A projectile broke the tile of the cell holding (x, y); oldTile is the number the cell had.
@@ -20,24 +20,24 @@ struct HeroEvents {
 
 struct DialogueServices {
     // Entry n (from 0) of talkFile + ".talk"; empty when there is none.
-    std::function<std::string(Game&, const std::string& talkFile, int32_t entry)> ReadTalkEntry;
+    std::function<std::string(PlayContext&, const std::string& talkFile, int32_t entry)> ReadTalkEntry;
     // Shows a talk text in the scrolling reader, centred horizontally at the bottom of the screen.
-    std::function<void(Game&, const std::string& text)> ShowTalkText;
+    std::function<void(PlayContext&, const std::string& text)> ShowTalkText;
     // Types a text into the dialogue box page by page (monsters, scripts, the boss), centred at the bottom.
-    std::function<void(Game&, const std::string& text)> ShowTypedText;
+    std::function<void(PlayContext&, const std::string& text)> ShowTypedText;
     // A picture with text in columns: text, picture and font sprite-set names, left, top, columns, gap.
-    std::function<void(Game&, const std::string& text, const std::string& picture, const std::string& font,
-                       int32_t left, int32_t top, int32_t columns, int32_t gap)>
+    std::function<void(PlayContext&, const std::string& text, const std::string& picture,
+                       const std::string& font, int32_t left, int32_t top, int32_t columns, int32_t gap)>
         ShowBookPage;
 };
 
 // Calls through the game's hooks; an unset hook does nothing (hero news) or logs (dialogue).
-void NotifyTileBroke(Game& game, int32_t x, int32_t y, uint16_t oldTile);
-void NotifyThrowLanded(Game& game, int32_t x, int32_t y);
-std::string FetchTalkEntry(Game& game, const std::string& talkFile, int32_t entry);
-void ShowTalk(Game& game, const std::string& text);
-void ShowTypedTalk(Game& game, const std::string& text);
-void ShowBook(Game& game, const std::string& text, const std::string& picture, const std::string& font,
+void NotifyTileBroke(PlayContext& play, int32_t x, int32_t y, uint16_t oldTile);
+void NotifyThrowLanded(PlayContext& play, int32_t x, int32_t y);
+std::string FetchTalkEntry(PlayContext& play, const std::string& talkFile, int32_t entry);
+void ShowTalk(PlayContext& play, const std::string& text);
+void ShowTypedTalk(PlayContext& play, const std::string& text);
+void ShowBook(PlayContext& play, const std::string& text, const std::string& picture, const std::string& font,
               int32_t left, int32_t top, int32_t columns, int32_t gap);
 
 } // namespace kov

@@ -154,13 +154,13 @@ void tobjlist::SortByY() {
     objects_.sort([](const std::unique_ptr<tobj>& a, const std::unique_ptr<tobj>& b) { return a->y < b->y; });
 }
 
-void tobjlist::CalcAll(Game& game) {
+void tobjlist::CalcAll(PlayContext& play) {
     // An object's calc may add objects at the tail (they compute in this pass too) or remove others
     // (a level change); removing the object that is computing waits until its calc is over.
     for (auto it = objects_.begin(); it != objects_.end();) {
         computing_ = it->get();
         computingRemoved_ = false;
-        computing_->calc(game);
+        computing_->calc(play);
         computing_ = nullptr;
         auto next = std::next(it);
         if (computingRemoved_) {
@@ -171,12 +171,12 @@ void tobjlist::CalcAll(Game& game) {
     }
 }
 
-void tobjlist::DrawAll(Game& game) {
-    for (auto& object : objects_) object->draw(game);
+void tobjlist::DrawAll(PlayContext& play) {
+    for (auto& object : objects_) object->draw(play);
 }
 
-void tobjlist::DrawStatusAll(Game& game) {
-    for (auto& object : objects_) object->drawstatus(game);
+void tobjlist::DrawStatusAll(PlayContext& play) {
+    for (auto& object : objects_) object->drawstatus(play);
 }
 
 } // namespace kov

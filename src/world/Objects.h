@@ -10,7 +10,7 @@
 
 namespace kov {
 
-struct Game;
+struct PlayContext;
 class tobjlist;
 
 class tobj {
@@ -34,9 +34,9 @@ public:
     uint8_t hostileFlag = 0;
 
     virtual bool Overlaps(const tobj& other) const;
-    virtual void calc(Game&) {}
-    virtual void draw(Game&) {}
-    virtual void drawstatus(Game&) {}
+    virtual void calc(PlayContext&) {}
+    virtual void draw(PlayContext&) {}
+    virtual void drawstatus(PlayContext&) {}
     virtual void SetPosition(int32_t newX, int32_t newY) {
         x = newX;
         y = newY;
@@ -79,9 +79,9 @@ public:
     tobj* Next();
     tobj* FindById(uint16_t id) const;
     void SortByY();
-    void CalcAll(Game& game);
-    void DrawAll(Game& game);
-    void DrawStatusAll(Game& game);
+    void CalcAll(PlayContext& play);
+    void DrawAll(PlayContext& play);
+    void DrawStatusAll(PlayContext& play);
 
     size_t Count() const { return objects_.size(); }
     size_t PendingCount() const { return pending_.size(); }

@@ -1,8 +1,8 @@
 // Things that fly: projectiles and thrown items.
 #include "render/Blit.h"
-#include "shell/Game.h"
 #include "world/MapObjects.h"
 #include "world/ObjectEvents.h"
+#include "world/PlayContext.h"
 #include "world/World.h"
 
 #include <memory>
@@ -36,11 +36,11 @@ tProjectile::tProjectile(int32_t x_, std::span<const TSprite> frames, std::strin
     y = y_;
 }
 
-void tProjectile::calc(Game& game) {
+void tProjectile::calc(PlayContext& play) {
     ++age;
     x += dx;
     y += dy;
-    tworld* world = game.World.get();
+    tworld* world = play.World.get();
     if (!world) return;
     TMapp* map = world->current.get();
     if (!map) {
@@ -57,9 +57,9 @@ void tProjectile::calc(Game& game) {
     for (int i = 0; i < 2; ++i) {
         const int32_t tile = map->GetTile(cellX, rows[i]);
         if (tile < 0 || tile >= kTileTableSize) continue;
-        const TileRecord& record = game.Tiles.tiles[size_t(tile)];
+        const TileRecord& record = play.Tiles.tiles[size_t(tile)];
         if (record.BreakFlag && breaksTiles) {
-            NotifyTileBroke(game, x, i == 0 ? y : y - kCellSize, uint16_t(tile));
+            NotifyTileBroke(play, x, i == 0 ? y : y - kCellSize, uint16_t(tile));
             map->SetTile(cellX, rows[i], record.OpenTiles[0]);
             broke = true;
         }
@@ -68,13 +68,13 @@ void tProjectile::calc(Game& game) {
     // Outside the level the shot is gone whatever the tiles say; inside, it flies on through open ground
     // and over tiles that let shots pass.
     const bool inside = x >= 0 && x <= map->pixelWidth && y >= 0 && y <= map->pixelHeight;
-    const bool open = inside && (CollisionTest(x, y, box, 0, *map, game.Tiles) == 1 ||
-                                 ShotPasses(*map, game.Tiles, cellX, rowA));
+    const bool open = inside && (CollisionTest(x, y, box, 0, *map, play.Tiles) == 1 ||
+                                 ShotPasses(*map, play.Tiles, cellX, rowA));
     if (!open || hitFlag == 1 || broke) world->objects.MarkForRemoval(this);
 }
 
-void tProjectile::draw(Game& game) {
-    DrawSprite(game.BackSprite, x - game.ViewX, y - game.ViewY, image, true, BlitSourceKey);
+void tProjectile::draw(PlayContext& play) {
+    DrawSprite(play.BackSprite, x - play.ViewX, y - play.ViewY, image, true, BlitSourceKey);
 }
 
 tThrowItem::tThrowItem(const TSprite& image_, int32_t x_, int32_t y_, int32_t dx_, int32_t dy_)
@@ -84,34 +84,34 @@ tThrowItem::tThrowItem(const TSprite& image_, int32_t x_, int32_t y_, int32_t dx
     box = Box{-8, -8, 8, 8};
 }
 
-void tThrowItem::calc(Game& game) {
+void tThrowItem::calc(PlayContext& play) {
     x += dx;
     y += dy;
-    ++game.ThrowCounter;
-    if (dx != 0) arc += game.ThrowCounter;
+    ++play.ThrowCounter;
+    if (dx != 0) arc += play.ThrowCounter;
 
-    tworld* world = game.World.get();
+    tworld* world = play.World.get();
     if (!world) return;
     // The path hurts what it passes: one short-lived field per tick.
     world->objects.AddTail(std::make_unique<tField>(IdHitField, x, y, image.Width, image.Height,
                                                     kFieldLifetime, kFieldValue, this));
 
     const TMapp* map = world->current.get();
-    const uint8_t test = map ? CollisionTest(x, y, box, 8, *map, game.Tiles) : kOffMap;
+    const uint8_t test = map ? CollisionTest(x, y, box, 8, *map, play.Tiles) : kOffMap;
     // Down when it hits something, or when exactly one of "tenth tick" and "arc nearly flat" holds: a
     // sideways throw comes down on its arc, a straight one after ten ticks.
-    const bool timeUp = (game.ThrowCounter == 10) != (arc >= -20);
-    const bool overPassable = map && ShotPasses(*map, game.Tiles, x / kCellSize, y / kCellSize);
+    const bool timeUp = (play.ThrowCounter == 10) != (arc >= -20);
+    const bool overPassable = map && ShotPasses(*map, play.Tiles, x / kCellSize, y / kCellSize);
     if ((test != 1 || timeUp) && !overPassable) {
         world->objects.MarkForRemoval(this);
-        game.ThrowCounter = 0;
+        play.ThrowCounter = 0;
         arc = kStartArc;
-        NotifyThrowLanded(game, x, y);
+        NotifyThrowLanded(play, x, y);
     }
 }
 
-void tThrowItem::draw(Game& game) {
-    DrawSprite(game.BackSprite, x - game.ViewX, y + arc - game.ViewY, image, true, BlitSourceKey);
+void tThrowItem::draw(PlayContext& play) {
+    DrawSprite(play.BackSprite, x - play.ViewX, y + arc - play.ViewY, image, true, BlitSourceKey);
 }
 
 } // namespace kov

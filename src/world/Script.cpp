@@ -2,8 +2,8 @@
 
 #include "platform/Log.h"
 #include "resources/IntUtils.h"
-#include "shell/Game.h"
 #include "world/MapObjects.h"
+#include "world/PlayContext.h"
 
 #include <charconv>
 #include <cstdio>
@@ -107,8 +107,8 @@ bool KillableId(int32_t id) {
 
 class Interpreter {
 public:
-    Interpreter(Game& game, TLevelInfo& info, tvarlist& variables, tobjlist& objects)
-        : game_(game), info_(info), variables_(variables), objects_(objects) {}
+    Interpreter(PlayContext& play, TLevelInfo& info, tvarlist& variables, tobjlist& objects)
+        : play_(play), info_(info), variables_(variables), objects_(objects) {}
 
     void Run(std::string_view text) {
         int depth = 0;
@@ -152,7 +152,7 @@ private:
         }
     }
 
-    ScriptServices& Services() { return *game_.Services; }
+    ScriptServices& Services() { return *play_.Services; }
 
     // Script-made objects belong to their level.
     void Place(std::unique_ptr<tobj> object, bool popup) {
@@ -180,23 +180,23 @@ private:
                                                    args.Number(7)),
                   popup);
         } else if (kind == "person") {
-            Place(std::make_unique<tPerson>(game_, IdPerson, args.Number(2), args.Number(3), args[4], args[1],
+            Place(std::make_unique<tPerson>(play_, IdPerson, args.Number(2), args.Number(3), args[4], args[1],
                                             args[5], args.Number(6)),
                   popup);
         } else if (kind == "item") {
             // Accepted; makes nothing.
-        } else if (auto item = Services().CreateItem(game_, args, popup)) {
+        } else if (auto item = Services().CreateItem(play_, args, popup)) {
             Place(std::move(item), popup);
         } else {
-            Place(Services().CreateMonster(game_, args, person, popup), popup);
+            Place(Services().CreateMonster(play_, args, person, popup), popup);
         }
     }
 
     void CreateObj(const std::string& line) { CreateObject(script::Tokenize(line), false, false); }
     void CreatePerson(const std::string& line) { CreateObject(script::Tokenize(line), true, false); }
     void Popup(const std::string& line) { CreateObject(script::Tokenize(line), false, true); }
-    void AddHealth(const std::string& line) { Services().AddHealth(game_, script::Tokenize(line).Number(0)); }
-    void AddExp(const std::string& line) { Services().AddExp(game_, script::Tokenize(line).Number(0)); }
+    void AddHealth(const std::string& line) { Services().AddHealth(play_, script::Tokenize(line).Number(0)); }
+    void AddExp(const std::string& line) { Services().AddExp(play_, script::Tokenize(line).Number(0)); }
 
     void CreateWarp(const std::string& line) {
         const ScriptArgs args = script::Tokenize(line);
@@ -228,23 +228,23 @@ private:
     }
 
     void DisplayTypeText(const std::string& line) {
-        Services().DisplayTypeText(game_, std::string(Parenthesised(line)));
+        Services().DisplayTypeText(play_, std::string(Parenthesised(line)));
     }
 
     void DisplayBook(const std::string& line) {
         const ScriptArgs args = script::Tokenize(line);
         const std::array<int32_t, 6> values{args.Number(2),    args.Number(3),    args.Number(4, 1),
                                             args.Number(5, 1), args.Number(6, 1), args.Number(7, 1)};
-        Services().DisplayBook(game_, args[0], args.Number(1, 1), values);
+        Services().DisplayBook(play_, args[0], args.Number(1, 1), values);
     }
 
     void GiveItem(const std::string& line) {
         const ScriptArgs args = script::Tokenize(line);
-        Services().GiveItem(game_, args[0], args.Number(1));
+        Services().GiveItem(play_, args[0], args.Number(1));
     }
-    void LoseItem(const std::string& line) { Services().LoseItem(game_, script::Tokenize(line).Number(0)); }
+    void LoseItem(const std::string& line) { Services().LoseItem(play_, script::Tokenize(line).Number(0)); }
     void CreateTalk(const std::string&) {}
-    void ExecuteBuySell(const std::string&) { Services().ExecuteBuySell(game_); }
+    void ExecuteBuySell(const std::string&) { Services().ExecuteBuySell(play_); }
 
     void Assignment(const std::string& line) {
         const size_t equals = line.find('=');
@@ -253,7 +253,7 @@ private:
         if (name == "map" || name == "mapp") {
             info_.map = value;
         } else if (name == "randomsound") {
-            game_.RandomSound = value == "true";
+            play_.RandomSound = value == "true";
         } else if (name == "right") {
             info_.right = value;
         } else if (name == "left") {
@@ -270,15 +270,15 @@ private:
             // A change of level with the script flag always loads the whole catalogue.
             if (info_.scriptFlag == 1) {
                 info_.itemlist = "allresources";
-                Services().LoadItemList(game_, info_.itemlist);
+                Services().LoadItemList(play_, info_.itemlist);
             } else if (info_.scriptFlag == 0 && value != info_.itemlist) {
                 info_.itemlist = value;
-                Services().LoadItemList(game_, value);
+                Services().LoadItemList(play_, value);
             }
         } else if (name == "monsterlist") {
             if (value != info_.monsterlist) {
                 info_.monsterlist = value;
-                Services().LoadMonsterList(game_, value);
+                Services().LoadMonsterList(play_, value);
             }
         }
         // Header key or not, the line also sets a variable (silently ignored when it is no valid assignment).
@@ -289,19 +289,19 @@ private:
         const ScriptArgs args = script::Tokenize(line);
         std::vector<int32_t> items;
         for (int i = 1; i < args.count && !args[i].empty(); ++i) items.push_back(args.Number(i));
-        if (items.empty() || !Services().HasItems(game_, items)) return;
+        if (items.empty() || !Services().HasItems(play_, items)) return;
         const std::string file = args[0] + ".readlevel";
-        if (game_.World) {
-            tworld& world = *game_.World;
-            RunLevelScript(game_, file, world.levelInfo, world.variables, world.objects);
+        if (play_.World) {
+            tworld& world = *play_.World;
+            RunLevelScript(play_, file, world.levelInfo, world.variables, world.objects);
         } else {
-            RunLevelScript(game_, file, info_, variables_, objects_);
+            RunLevelScript(play_, file, info_, variables_, objects_);
         }
     }
 
-    void PlayWav(const std::string& line) { game_.PlaySound(script::Tokenize(line)[0] + ".wav", 0); }
+    void PlayWav(const std::string& line) { play_.PlaySound(script::Tokenize(line)[0] + ".wav", 0); }
     void GiveCash(const std::string& line) {
-        Services().GiveCash(game_, script::Tokenize(line).Number(0, 1));
+        Services().GiveCash(play_, script::Tokenize(line).Number(0, 1));
     }
 
     void KillObj(const std::string& line) {
@@ -321,12 +321,12 @@ private:
 
     void InTown(const std::string& line) {
         const std::string word = script::Tokenize(line)[0];
-        if (word == "true" || word == "false") Services().InTown(game_, word == "true");
+        if (word == "true" || word == "false") Services().InTown(play_, word == "true");
     }
 
-    void CreateBoss(const std::string&) { Place(Services().CreateBoss(game_), false); }
+    void CreateBoss(const std::string&) { Place(Services().CreateBoss(play_), false); }
 
-    Game& game_;
+    PlayContext& play_;
     TLevelInfo& info_;
     tvarlist& variables_;
     tobjlist& objects_;
@@ -465,63 +465,64 @@ int32_t ScriptArgs::Number(int i, int32_t fallback) const {
     return ParseNumber((*this)[i], value) ? value : fallback;
 }
 
-void ScriptServices::AddHealth(Game&, int32_t n) {
+void ScriptServices::AddHealth(PlayContext&, int32_t n) {
     Logf("script: addhealth %d (nothing receives it yet)", int(n));
 }
-void ScriptServices::AddExp(Game&, int32_t n) {
+void ScriptServices::AddExp(PlayContext&, int32_t n) {
     Logf("script: addexp %d (nothing receives it yet)", int(n));
 }
-void ScriptServices::GiveCash(Game&, int32_t n) {
+void ScriptServices::GiveCash(PlayContext&, int32_t n) {
     Logf("script: givecash %d (nothing receives it yet)", int(n));
 }
-void ScriptServices::InTown(Game&, bool inTown) {
+void ScriptServices::InTown(PlayContext&, bool inTown) {
     Logf("script: intown %s (nothing receives it yet)", inTown ? "true" : "false");
 }
-void ScriptServices::GiveItem(Game&, const std::string& name, int32_t count) {
+void ScriptServices::GiveItem(PlayContext&, const std::string& name, int32_t count) {
     Logf("script: giveitem %s %d (no inventory yet)", name.c_str(), int(count));
 }
-void ScriptServices::LoseItem(Game&, int32_t entry) {
+void ScriptServices::LoseItem(PlayContext&, int32_t entry) {
     Logf("script: loseitem %d (no inventory yet)", int(entry));
 }
-bool ScriptServices::HasItems(Game&, const std::vector<int32_t>& itemNumbers) {
+bool ScriptServices::HasItems(PlayContext&, const std::vector<int32_t>& itemNumbers) {
     Logf("script: ifhaveitem with %zu items (no inventory yet: not held)", itemNumbers.size());
     return false;
 }
-void ScriptServices::LoadItemList(Game&, const std::string& name) {
+void ScriptServices::LoadItemList(PlayContext&, const std::string& name) {
     Logf("script: itemlist %s (no item catalogue yet)", name.c_str());
 }
-void ScriptServices::LoadMonsterList(Game&, const std::string& name) {
+void ScriptServices::LoadMonsterList(PlayContext&, const std::string& name) {
     Logf("script: monsterlist %s (no monster catalogue yet)", name.c_str());
 }
-std::unique_ptr<tobj> ScriptServices::CreateItem(Game&, const ScriptArgs& args, bool popup) {
+std::unique_ptr<tobj> ScriptServices::CreateItem(PlayContext&, const ScriptArgs& args, bool popup) {
     Logf("script: %s %s (no item catalogue yet)", popup ? "itempopup" : "createitem", args[1].c_str());
     return nullptr;
 }
-std::unique_ptr<tobj> ScriptServices::CreateMonster(Game&, const ScriptArgs& args, bool person, bool popup) {
+std::unique_ptr<tobj> ScriptServices::CreateMonster(PlayContext&, const ScriptArgs& args, bool person,
+                                                    bool popup) {
     Logf("script: %s %s (no monster catalogue yet)",
          popup ? "monsterpopup" : (person ? "createperson" : "createmonster"), args[1].c_str());
     return nullptr;
 }
-std::unique_ptr<tobj> ScriptServices::CreateBoss(Game&) {
+std::unique_ptr<tobj> ScriptServices::CreateBoss(PlayContext&) {
     Log("script: createboss (no boss yet)");
     return nullptr;
 }
-void ScriptServices::DisplayTypeText(Game&, const std::string& text) {
+void ScriptServices::DisplayTypeText(PlayContext&, const std::string& text) {
     Logf("script: displaytypetext \"%s\" (no text display yet)", text.c_str());
 }
-void ScriptServices::DisplayBook(Game&, const std::string& name, int32_t page,
+void ScriptServices::DisplayBook(PlayContext&, const std::string& name, int32_t page,
                                  const std::array<int32_t, 6>&) {
     Logf("script: displaybook %s page %d (no book display yet)", name.c_str(), int(page));
 }
-void ScriptServices::ExecuteBuySell(Game&) {
+void ScriptServices::ExecuteBuySell(PlayContext&) {
     Log("script: executebuysell (no shop yet)");
 }
 
 // ---- running ----------------------------------------------------------------------------------------------
 
-void RunLevelScriptText(Game& game, std::string_view text, const std::string& name, TLevelInfo& info,
+void RunLevelScriptText(PlayContext& play, std::string_view text, const std::string& name, TLevelInfo& info,
                         tvarlist& variables, tobjlist& objects) {
-    game.RandomSound = false;
+    play.RandomSound = false;
     info.left.clear();
     info.right.clear();
     info.up.clear();
@@ -535,24 +536,24 @@ void RunLevelScriptText(Game& game, std::string_view text, const std::string& na
     if (scriptLinesLeft <= 0) return;
     --scriptLinesLeft; // starting a script costs a line, so empty scripts run in a loop end too
     ++scriptDepth;
-    Interpreter(game, info, variables, objects).Run(text);
+    Interpreter(play, info, variables, objects).Run(text);
     --scriptDepth;
     if (trigger && scriptLinesLeft <= 0)
         Logf("%s: stopped after %lld script lines, its nested scripts included; the rest is not run",
              name.c_str(), static_cast<long long>(kMaxScriptLines));
 }
 
-void RunLevelScript(Game& game, const std::string& fileName, TLevelInfo& info, tvarlist& variables,
+void RunLevelScript(PlayContext& play, const std::string& fileName, TLevelInfo& info, tvarlist& variables,
                     tobjlist& objects) {
     std::span<const uint8_t> bytes;
-    if (!game.DataArchive || !game.DataArchive->Entry(fileName, bytes)) {
+    if (!play.DataArchive || !play.DataArchive->Entry(fileName, bytes)) {
         // Nothing to run; the level keeps what it had (the neighbours are still cleared).
         Logf("%s: no script %s", kDataArchiveName, fileName.c_str());
         bytes = {};
     }
     // The archive may be replaced while a script runs (never in practice); keep a copy of the text.
     const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    RunLevelScriptText(game, text, fileName, info, variables, objects);
+    RunLevelScriptText(play, text, fileName, info, variables, objects);
 }
 
 } // namespace kov

@@ -14,7 +14,7 @@
 
 namespace kov {
 
-struct Game;
+struct PlayContext;
 class tobj;
 
 // The parsed arguments of a command: at most 13, trimmed and lower-cased.
@@ -38,30 +38,31 @@ public:
     virtual ~ScriptServices() = default;
 
     // Hero.
-    virtual void AddHealth(Game& game, int32_t n);
-    virtual void AddExp(Game& game, int32_t n);
-    virtual void GiveCash(Game& game, int32_t n);
-    virtual void InTown(Game& game, bool inTown);
+    virtual void AddHealth(PlayContext& play, int32_t n);
+    virtual void AddExp(PlayContext& play, int32_t n);
+    virtual void GiveCash(PlayContext& play, int32_t n);
+    virtual void InTown(PlayContext& play, bool inTown);
     // Inventory.
-    virtual void GiveItem(Game& game, const std::string& name, int32_t count);
-    virtual void LoseItem(Game& game, int32_t entry);
+    virtual void GiveItem(PlayContext& play, const std::string& name, int32_t count);
+    virtual void LoseItem(PlayContext& play, int32_t entry);
     // Whether the hero holds every listed catalogue item (the list is never empty).
-    virtual bool HasItems(Game& game, const std::vector<int32_t>& itemNumbers);
+    virtual bool HasItems(PlayContext& play, const std::vector<int32_t>& itemNumbers);
     // Catalogues: reset and load "Items\" + name + ".res" / "Monsters\" + name + ".mst".
-    virtual void LoadItemList(Game& game, const std::string& name);
-    virtual void LoadMonsterList(Game& game, const std::string& name);
+    virtual void LoadItemList(PlayContext& play, const std::string& name);
+    virtual void LoadMonsterList(PlayContext& play, const std::string& name);
     // A catalogue item lying at (x, y) when the item catalogue holds args[1] (args[0] is the kind word of
     // createobj or createitem): name, x, y, text, text, count. nullptr otherwise.
-    virtual std::unique_ptr<tobj> CreateItem(Game& game, const ScriptArgs& args, bool popup);
+    virtual std::unique_ptr<tobj> CreateItem(PlayContext& play, const ScriptArgs& args, bool popup);
     // A monster when the monster catalogue holds args[1] + ".monster": name, x, y, (ignored), text a,
     // text b, number; with person also a number (args[8]) and a flag (args[9]). nullptr otherwise.
-    virtual std::unique_ptr<tobj> CreateMonster(Game& game, const ScriptArgs& args, bool person, bool popup);
-    virtual std::unique_ptr<tobj> CreateBoss(Game& game);
+    virtual std::unique_ptr<tobj> CreateMonster(PlayContext& play, const ScriptArgs& args, bool person,
+                                                bool popup);
+    virtual std::unique_ptr<tobj> CreateBoss(PlayContext& play);
     // Dialogue, books and the shop.
-    virtual void DisplayTypeText(Game& game, const std::string& text);
-    virtual void DisplayBook(Game& game, const std::string& name, int32_t page,
+    virtual void DisplayTypeText(PlayContext& play, const std::string& text);
+    virtual void DisplayBook(PlayContext& play, const std::string& name, int32_t page,
                              const std::array<int32_t, 6>& values);
-    virtual void ExecuteBuySell(Game& game);
+    virtual void ExecuteBuySell(PlayContext& play);
 };
 
 // Services that answer some commands themselves and pass every other one to the services they wrap
@@ -71,33 +72,39 @@ public:
     explicit ForwardingServices(std::unique_ptr<ScriptServices> next)
         : next_(next ? std::move(next) : std::make_unique<ScriptServices>()) {}
 
-    void AddHealth(Game& game, int32_t n) override { next_->AddHealth(game, n); }
-    void AddExp(Game& game, int32_t n) override { next_->AddExp(game, n); }
-    void GiveCash(Game& game, int32_t n) override { next_->GiveCash(game, n); }
-    void InTown(Game& game, bool inTown) override { next_->InTown(game, inTown); }
-    void GiveItem(Game& game, const std::string& name, int32_t count) override {
-        next_->GiveItem(game, name, count);
+    void AddHealth(PlayContext& play, int32_t n) override { next_->AddHealth(play, n); }
+    void AddExp(PlayContext& play, int32_t n) override { next_->AddExp(play, n); }
+    void GiveCash(PlayContext& play, int32_t n) override { next_->GiveCash(play, n); }
+    void InTown(PlayContext& play, bool inTown) override { next_->InTown(play, inTown); }
+    void GiveItem(PlayContext& play, const std::string& name, int32_t count) override {
+        next_->GiveItem(play, name, count);
     }
-    void LoseItem(Game& game, int32_t entry) override { next_->LoseItem(game, entry); }
-    bool HasItems(Game& game, const std::vector<int32_t>& itemNumbers) override {
-        return next_->HasItems(game, itemNumbers);
+    void LoseItem(PlayContext& play, int32_t entry) override { next_->LoseItem(play, entry); }
+    bool HasItems(PlayContext& play, const std::vector<int32_t>& itemNumbers) override {
+        return next_->HasItems(play, itemNumbers);
     }
-    void LoadItemList(Game& game, const std::string& name) override { next_->LoadItemList(game, name); }
-    void LoadMonsterList(Game& game, const std::string& name) override { next_->LoadMonsterList(game, name); }
-    std::unique_ptr<tobj> CreateItem(Game& game, const ScriptArgs& args, bool popup) override {
-        return next_->CreateItem(game, args, popup);
+    void LoadItemList(PlayContext& play, const std::string& name) override {
+        next_->LoadItemList(play, name);
     }
-    std::unique_ptr<tobj> CreateMonster(Game& game, const ScriptArgs& args, bool person,
+    void LoadMonsterList(PlayContext& play, const std::string& name) override {
+        next_->LoadMonsterList(play, name);
+    }
+    std::unique_ptr<tobj> CreateItem(PlayContext& play, const ScriptArgs& args, bool popup) override {
+        return next_->CreateItem(play, args, popup);
+    }
+    std::unique_ptr<tobj> CreateMonster(PlayContext& play, const ScriptArgs& args, bool person,
                                         bool popup) override {
-        return next_->CreateMonster(game, args, person, popup);
+        return next_->CreateMonster(play, args, person, popup);
     }
-    std::unique_ptr<tobj> CreateBoss(Game& game) override { return next_->CreateBoss(game); }
-    void DisplayTypeText(Game& game, const std::string& text) override { next_->DisplayTypeText(game, text); }
-    void DisplayBook(Game& game, const std::string& name, int32_t page,
+    std::unique_ptr<tobj> CreateBoss(PlayContext& play) override { return next_->CreateBoss(play); }
+    void DisplayTypeText(PlayContext& play, const std::string& text) override {
+        next_->DisplayTypeText(play, text);
+    }
+    void DisplayBook(PlayContext& play, const std::string& name, int32_t page,
                      const std::array<int32_t, 6>& values) override {
-        next_->DisplayBook(game, name, page, values);
+        next_->DisplayBook(play, name, page, values);
     }
-    void ExecuteBuySell(Game& game) override { next_->ExecuteBuySell(game); }
+    void ExecuteBuySell(PlayContext& play) override { next_->ExecuteBuySell(play); }
 
     ScriptServices& Next() { return *next_; }
 
@@ -107,10 +114,10 @@ protected:
 
 // Runs a script file of the data archive (read in memory) with the given level info, variables and
 // objects. A missing script does nothing.
-void RunLevelScript(Game& game, const std::string& fileName, TLevelInfo& info, tvarlist& variables,
+void RunLevelScript(PlayContext& play, const std::string& fileName, TLevelInfo& info, tvarlist& variables,
                     tobjlist& objects);
 // The same over text already in memory (name is used in log lines).
-void RunLevelScriptText(Game& game, std::string_view text, const std::string& name, TLevelInfo& info,
+void RunLevelScriptText(PlayContext& play, std::string_view text, const std::string& name, TLevelInfo& info,
                         tvarlist& variables, tobjlist& objects);
 
 // Pieces of the language, for the interpreter and its tests.

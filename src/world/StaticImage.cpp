@@ -1,7 +1,7 @@
 // Decorations placed by map files (tiles) or by code (their own image).
 #include "render/Blit.h"
-#include "shell/Game.h"
 #include "world/MapObjects.h"
+#include "world/PlayContext.h"
 
 namespace kov {
 
@@ -21,19 +21,19 @@ tStaticImage::tStaticImage(const TSprite& image_, int32_t x_, int32_t y_) : imag
     LevelBound = 1;
 }
 
-void tStaticImage::draw(Game& game) {
+void tStaticImage::draw(PlayContext& play) {
     const TSprite* shown = &image;
     if (usesTileImage) {
         // A tile decoration animates with the ground: the frame the tile shows now, if it was loaded.
         if (tile == 0 || tile > kMaxTileImage) return;
-        const uint16_t frame = game.Tiles.AnimatedFrame(tile, game.FrameCounter);
-        if (frame == 0 || frame > kMaxTileImage || !game.Tiles.tiles[frame].Loaded) return;
-        shown = &game.Tiles.tiles[frame].image;
+        const uint16_t frame = play.Tiles.AnimatedFrame(tile, play.FrameCounter);
+        if (frame == 0 || frame > kMaxTileImage || !play.Tiles.tiles[frame].Loaded) return;
+        shown = &play.Tiles.tiles[frame].image;
     }
-    const int32_t screenX = x - game.ViewX;
-    const int32_t screenY = y - game.ViewY;
-    if (!OnScreen(game, screenX, screenY, width, height)) return;
-    DrawSprite(game.BackSprite, screenX, screenY, *shown, false, BlitSourceKey);
+    const int32_t screenX = x - play.ViewX;
+    const int32_t screenY = y - play.ViewY;
+    if (!OnScreen(play, screenX, screenY, width, height)) return;
+    DrawSprite(play.BackSprite, screenX, screenY, *shown, false, BlitSourceKey);
 }
 
 } // namespace kov

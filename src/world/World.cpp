@@ -6,8 +6,8 @@
 #include "render/Sprites.h"
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
-#include "shell/Game.h"
 #include "world/MapObjects.h"
+#include "world/PlayContext.h"
 #include "world/Script.h"
 
 #include <algorithm>
@@ -49,13 +49,13 @@ tlevel::tlevel(std::span<const uint8_t> mapBytes, const std::string& mapName,
                std::vector<Decoration>* decorations)
     : TMapp(kCellSize, kCellSize, mapBytes, mapName, decorations) {}
 
-void tlevel::drawtile(Game& game, TSprite& dest, int32_t screenX, int32_t screenY, uint16_t t) {
+void tlevel::drawtile(PlayContext& play, TSprite& dest, int32_t screenX, int32_t screenY, uint16_t t) {
     if (t < 1 || t >= 1023) return;
-    const TileRecord& record = game.Tiles.tiles[t];
+    const TileRecord& record = play.Tiles.tiles[t];
     if (record.Loaded) DrawSprite(dest, screenX, screenY, record.image, false, BlitOpaque);
 }
 
-void tlevel::drawmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest) {
+void tlevel::drawmap(PlayContext& play, int32_t viewX, int32_t viewY, TSprite& dest) {
     const int32_t tw = tileWidth > 0 ? tileWidth : kCellSize;
     const int32_t th = tileHeight > 0 ? tileHeight : kCellSize;
     // A negative view means the map is smaller than the screen: column 0 stands -view pixels in.
@@ -64,8 +64,8 @@ void tlevel::drawmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest) {
         firstScreenX = -viewX;
         lastColumn = (viewX + dest.Width) / kCellSize + 1;
     } else {
-        firstColumn = game.CameraX / tw;
-        firstScreenX = -(game.CameraX % tw);
+        firstColumn = play.CameraX / tw;
+        firstScreenX = -(play.CameraX % tw);
         lastColumn = dest.Width / kCellSize + firstColumn + 1;
     }
     if (viewY < 0) {
@@ -73,8 +73,8 @@ void tlevel::drawmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest) {
         firstScreenY = -viewY;
         lastRow = (viewY + dest.Height) / kCellSize + 1;
     } else {
-        firstRow = game.CameraY / th;
-        firstScreenY = -(game.CameraY % th);
+        firstRow = play.CameraY / th;
+        firstScreenY = -(play.CameraY % th);
         lastRow = dest.Height / kCellSize + firstRow + 1;
     }
     lastColumn = std::min(lastColumn, mapWidth - 1);
@@ -85,23 +85,23 @@ void tlevel::drawmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest) {
     if (mapLeft > 0 || mapTop > 0 || mapLeft + mapWidth * tw < dest.Width ||
         mapTop + mapHeight * th < dest.Height)
         FillSprite(dest, 0);
-    DrawLayer(game, layer1, dest, false);
+    DrawLayer(play, layer1, dest, false);
 }
 
-void tlevel::overmap(Game& game, int32_t, int32_t, TSprite& dest) {
-    DrawLayer(game, layer3, dest, true);
+void tlevel::overmap(PlayContext& play, int32_t, int32_t, TSprite& dest) {
+    DrawLayer(play, layer3, dest, true);
 }
 
-void tlevel::middlemap(Game& game, TSprite& dest) {
-    if (game.World) game.World->objects.DrawAll(game);
-    DrawLayer(game, layer2, dest, true);
+void tlevel::middlemap(PlayContext& play, TSprite& dest) {
+    if (play.World) play.World->objects.DrawAll(play);
+    DrawLayer(play, layer2, dest, true);
 }
 
-void tlevel::DrawLayer(Game& game, const std::vector<uint16_t>& layer, TSprite& dest, bool over) {
+void tlevel::DrawLayer(PlayContext& play, const std::vector<uint16_t>& layer, TSprite& dest, bool over) {
     if (layer.empty() || mapWidth <= 0) return;
     const int32_t tw = tileWidth > 0 ? tileWidth : kCellSize;
     const int32_t th = tileHeight > 0 ? tileHeight : kCellSize;
-    const TileTable& table = game.Tiles;
+    const TileTable& table = play.Tiles;
     // The extra cells left of and above the screen stand at their true positions; clipping hides them.
     const int32_t startColumn = std::max(0, firstColumn - kExtraColumns);
     const int32_t startRow = std::max(0, firstRow - kExtraRows);
@@ -115,7 +115,7 @@ void tlevel::DrawLayer(Game& game, const std::vector<uint16_t>& layer, TSprite& 
             const uint16_t t = layer[index];
             if (t == 0 || t >= kFirstUndrawnTile) continue;
             const TileRecord& record = table.tiles[t];
-            const uint16_t shown = record.FrameCount == 0 ? t : table.AnimatedFrame(t, game.FrameCounter);
+            const uint16_t shown = record.FrameCount == 0 ? t : table.AnimatedFrame(t, play.FrameCounter);
             if (shown >= kTileTableSize || !table.tiles[shown].Loaded) continue;
             const int mode = over && record.Transparent ? BlitSourceKey : BlitOpaque;
             DrawSprite(dest, screenX, screenY, table.tiles[shown].image, false, mode);
@@ -125,11 +125,11 @@ void tlevel::DrawLayer(Game& game, const std::vector<uint16_t>& layer, TSprite& 
 
 // ---- tworld ---------------------------------------------------------------------------------------------
 
-tworld::tworld(Game& game) : game_(game) {
+tworld::tworld(PlayContext& play) : play_(play) {
     arrivalFlag = 0;
     TLevelInfo scratch;
-    RunLevelScript(game_, "init.lvl", scratch, variables, objects);
-    const auto& params = game_.options.params;
+    RunLevelScript(play_, "init.lvl", scratch, variables, objects);
+    const auto& params = play_.params;
     for (size_t i = 0; i < params.size(); ++i) {
         const std::string name = "param" + std::to_string(i + 1);
         VarNode* node = variables.Find(name);
@@ -146,14 +146,15 @@ tworld::tworld(Game& game) : game_(game) {
 tworld::~tworld() = default;
 
 void tworld::RunScript(const std::string& fileName) {
-    RunLevelScript(game_, fileName, levelInfo, variables, objects);
+    RunLevelScript(play_, fileName, levelInfo, variables, objects);
 }
 
 bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t newScriptFlag,
                          tobj* newTraveller, uint8_t newEffect, int32_t newShiftY) {
     levelChanging = true;
     if (name.empty()) return false;
-    if (std::span<const uint8_t> header; !game_.DataArchive || !game_.DataArchive->Entry(name + ".lvl", header)) {
+    if (std::span<const uint8_t> header;
+        !play_.DataArchive || !play_.DataArchive->Entry(name + ".lvl", header)) {
         problem = "level " + name + " is missing: " + kDataArchiveName + " has no " + name + ".lvl";
         return false;
     }
@@ -165,7 +166,7 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
     scriptFlag = 0;
     if (levelInfo.map.empty()) return false;
     // Ambient sounds play in the levels whose header asks for them.
-    if (game_.Ambient) game_.Ambient->AmbientSoundsOn = game_.RandomSound;
+    if (play_.Ambient) play_.Ambient->AmbientSoundsOn = play_.RandomSound;
 
     // 2. The old level's own objects go now; the rest go when the new level is installed.
     objects.RemoveLevelBound();
@@ -174,7 +175,7 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
     // 3. The map, read in memory from the level archive.
     const std::string mapName = levelInfo.map + ".map";
     std::span<const uint8_t> bytes;
-    if (!game_.DataArchive || !game_.DataArchive->Entry(mapName, bytes)) {
+    if (!play_.DataArchive || !play_.DataArchive->Entry(mapName, bytes)) {
         problem = "level " + name + " has no map: " + kDataArchiveName + " has no " + mapName;
         bytes = {};
     }
@@ -189,18 +190,18 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
     traveller = newTraveller;
 
     // 4. Shifts (walking off an edge into a neighbour).
-    if (newShiftX != shiftX) game_.CameraX = shiftX - int32_t(game_.ScreenWidth / 2);
-    if (newShiftY != shiftY) game_.CameraY = shiftY - int32_t(game_.ScreenHeight / 2);
+    if (newShiftX != shiftX) play_.CameraX = shiftX - int32_t(play_.ScreenWidth / 2);
+    if (newShiftY != shiftY) play_.CameraY = shiftY - int32_t(play_.ScreenHeight / 2);
     shiftX = newShiftX;
     shiftY = newShiftY;
 
     // 5. Music, when the level names another piece that exists.
     const std::string& music = levelInfo.music;
-    if (!music.empty() && music != currentMusic && game_.SoundAvailable && game_.MediaPlayer1) {
+    if (!music.empty() && music != currentMusic && play_.SoundAvailable && play_.MediaPlayer1) {
         const std::string file = "music\\" + music + ".mid";
-        if (game_.MediaPlayer1->Exists(file)) {
+        if (play_.MediaPlayer1->Exists(file)) {
             currentMusic = music;
-            if (game_.MediaPlayer1->MusicEnabled) game_.MediaPlayer1->PlayMusic(file);
+            if (play_.MediaPlayer1->MusicEnabled) play_.MediaPlayer1->PlayMusic(file);
         }
     }
     ++levelChanges;
@@ -209,14 +210,14 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
 
 void tworld::Update() {
     if (!pending) return;
-    TSprite& back = game_.BackSprite;
+    TSprite& back = play_.BackSprite;
 
     // 1. Keep the old level's last picture for the transition, then leave it on a black frame.
     // (Taking the picture after the black fill would make every slide and fade start from black.)
     if (current) {
-        DrawSprite(game_.ScreenCopyA, 0, 0, back, false, BlitOpaque);
+        DrawSprite(play_.ScreenCopyA, 0, 0, back, false, BlitOpaque);
         FillSprite(back, 0);
-        game_.PresentFrame();
+        play_.PresentFrame();
         current.reset();
     }
     // 2. Install the new one.
@@ -224,13 +225,13 @@ void tworld::Update() {
 
     // 3. Its tile set, unless the same one is loaded already.
     if (current->info.tileset != currentTileSet) {
-        game_.Tiles.Free();
+        play_.Tiles.Free();
         const std::string tileFile = current->info.tileset + ".Tiles";
-        const std::string path = files::Resolve(game_.dataDir, tileFile);
+        const std::string path = files::Resolve(play_.dataDir, tileFile);
         if (path.empty())
-            problem = "tile set " + tileFile + " is missing from the data folder " + game_.dataDir;
+            problem = "tile set " + tileFile + " is missing from the data folder " + play_.dataDir;
         else
-            game_.Tiles.Load(path);
+            play_.Tiles.Load(path);
         currentTileSet = current->info.tileset;
     }
 
@@ -239,7 +240,7 @@ void tworld::Update() {
 
     // 5. Arrival point.
     if (arrivalFlag) {
-        current->OpenDoors(arrivalX, arrivalY, game_.Tiles);
+        current->OpenDoors(arrivalX, arrivalY, play_.Tiles);
         bool travellerHere = false;
         objects.ForEach([&](const tobj& object) { travellerHere = travellerHere || &object == traveller; });
         if (travellerHere) traveller->SetPosition(arrivalX, arrivalY);
@@ -248,14 +249,14 @@ void tworld::Update() {
 
     // 6. The transition into the new picture.
     if (effect != EffectNone) {
-        objects.CalcAll(game_);
-        current->drawmap(game_, game_.ViewX, game_.ViewY, back);
-        current->overmap(game_, game_.ViewX, game_.ViewY, back);
-        DrawSprite(game_.ScreenCopyB, 0, 0, back, false, BlitOpaque);
+        objects.CalcAll(play_);
+        current->drawmap(play_, play_.ViewX, play_.ViewY, back);
+        current->overmap(play_, play_.ViewX, play_.ViewY, back);
+        DrawSprite(play_.ScreenCopyB, 0, 0, back, false, BlitOpaque);
         PlayEffect(effect);
     } else {
         FillSprite(back, 0);
-        game_.PresentFrame();
+        play_.PresentFrame();
     }
 
     // 7. Hand over: only the hero-like objects stay, then the new level's own objects arrive.
@@ -264,7 +265,7 @@ void tworld::Update() {
 }
 
 void tworld::PlayEffect(uint8_t which) {
-    const int w = game_.BackSprite.Width, h = game_.BackSprite.Height;
+    const int w = play_.BackSprite.Width, h = play_.BackSprite.Height;
     switch (which) {
     case EffectSlideFromLeft:
         Slide(w, 0, kSlideStride, true, false);
@@ -286,8 +287,8 @@ void tworld::PlayEffect(uint8_t which) {
         break;
     default:
         // Unknown effects show the new picture at once.
-        DrawSprite(game_.BackSprite, 0, 0, game_.ScreenCopyB, false, BlitOpaque);
-        game_.PresentFrame();
+        DrawSprite(play_.BackSprite, 0, 0, play_.ScreenCopyB, false, BlitOpaque);
+        play_.PresentFrame();
         break;
     }
 }
@@ -296,9 +297,9 @@ void tworld::PlayEffect(uint8_t which) {
 // at each step the picture drawn at s is placed at s and the other at s - size.
 // newFirst: the new picture is the one at s.
 void tworld::Slide(int size, int first, int stride, bool horizontal, bool newFirst) {
-    TSprite& back = game_.BackSprite;
-    const TSprite& atS = newFirst ? game_.ScreenCopyB : game_.ScreenCopyA;
-    const TSprite& behind = newFirst ? game_.ScreenCopyA : game_.ScreenCopyB;
+    TSprite& back = play_.BackSprite;
+    const TSprite& atS = newFirst ? play_.ScreenCopyB : play_.ScreenCopyA;
+    const TSprite& behind = newFirst ? play_.ScreenCopyA : play_.ScreenCopyB;
     for (int s = first; stride > 0 ? s < size : s > 0; s += stride) {
         if (horizontal) {
             DrawSprite(back, s, 0, atS, false, BlitOpaque);
@@ -307,46 +308,46 @@ void tworld::Slide(int size, int first, int stride, bool horizontal, bool newFir
             DrawSprite(back, 0, s, atS, false, BlitOpaque);
             DrawSprite(back, 0, s - size, behind, false, BlitOpaque);
         }
-        game_.PresentFrame();
+        play_.PresentFrame();
     }
 }
 
 // Black outlines close in from the edges to the centre, then the new picture opens from the centre.
 void tworld::Iris() {
-    TSprite& back = game_.BackSprite;
+    TSprite& back = play_.BackSprite;
     const int w = back.Width, h = back.Height;
     if (w <= 0 || h <= 0) return;
-    platform::Clock& clock = *game_.platform.clock;
-    DrawSprite(back, 0, 0, game_.ScreenCopyA, false, BlitOpaque);
+    platform::Clock& clock = *play_.platform.clock;
+    DrawSprite(back, 0, 0, play_.ScreenCopyA, false, BlitOpaque);
     const int closeSteps = w / 2;
     for (int i = 0; i < closeSteps; ++i) {
         const int insetX = i, insetY = i * h / w;
         BlackOutline(back, insetX, insetY, w - 1 - insetX, h - 1 - insetY);
         clock.Sleep(kIrisClosePauseMs);
-        if (i % kIrisStepsPerFrame == kIrisStepsPerFrame - 1 || i == closeSteps - 1) game_.PresentFrame();
+        if (i % kIrisStepsPerFrame == kIrisStepsPerFrame - 1 || i == closeSteps - 1) play_.PresentFrame();
     }
     const int openSteps = h / 2;
     for (int r = 1; r <= openSteps; ++r) {
         const int halfWidth = r * w / h;
         const ClipRect clip{w / 2 - halfWidth, h / 2 - r, w / 2 + halfWidth, h / 2 + r};
-        DrawSpriteClipped(back, 0, 0, game_.ScreenCopyB, false, clip, BlitOpaque);
+        DrawSpriteClipped(back, 0, 0, play_.ScreenCopyB, false, clip, BlitOpaque);
         clock.Sleep(kIrisOpenPauseMs);
-        if (r % kIrisStepsPerFrame == 0 || r == openSteps) game_.PresentFrame();
+        if (r % kIrisStepsPerFrame == 0 || r == openSteps) play_.PresentFrame();
     }
 }
 
 void tworld::Fade() {
-    TSprite& back = game_.BackSprite;
+    TSprite& back = play_.BackSprite;
     const int w = back.Width, h = back.Height;
     if (work_.Width != w || work_.Height != h || work_.Empty()) CreateSprite(work_, w, h, true);
     auto step = [&](const TSprite& picture, int level) {
         DrawSprite(work_, 0, 0, picture, false, BlitOpaque);
-        game_.Effects.Darken(work_, 0, 0, w - 1, h - 1, level);
+        play_.Effects.Darken(work_, 0, 0, w - 1, h - 1, level);
         DrawSprite(back, 0, 0, work_, false, BlitOpaque);
-        game_.PresentFrame();
+        play_.PresentFrame();
     };
-    for (int level : kFadeOut) step(game_.ScreenCopyA, level);
-    for (int level : kFadeIn) step(game_.ScreenCopyB, level);
+    for (int level : kFadeOut) step(play_.ScreenCopyA, level);
+    for (int level : kFadeIn) step(play_.ScreenCopyB, level);
 }
 
 } // namespace kov

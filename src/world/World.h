@@ -15,7 +15,7 @@
 
 namespace kov {
 
-struct Game;
+struct PlayContext;
 
 // A level's header values, set by its script.
 struct TLevelInfo {
@@ -46,16 +46,16 @@ public:
     int32_t firstScreenX = 0, firstScreenY = 0;
 
     // One tile, opaque, when 1 <= t < 1023 and its image is loaded.
-    virtual void drawtile(Game& game, TSprite& dest, int32_t screenX, int32_t screenY, uint16_t t);
+    virtual void drawtile(PlayContext& play, TSprite& dest, int32_t screenX, int32_t screenY, uint16_t t);
     // The ground layer (layer 1) under the objects.
-    virtual void drawmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest);
+    virtual void drawmap(PlayContext& play, int32_t viewX, int32_t viewY, TSprite& dest);
     // The over layer (layer 3) above the objects, over the window drawmap chose.
-    virtual void overmap(Game& game, int32_t viewX, int32_t viewY, TSprite& dest);
+    virtual void overmap(PlayContext& play, int32_t viewX, int32_t viewY, TSprite& dest);
     // Every object, then layer 2 row by row. The frame loop does not use it.
-    virtual void middlemap(Game& game, TSprite& dest);
+    virtual void middlemap(PlayContext& play, TSprite& dest);
 
 private:
-    void DrawLayer(Game& game, const std::vector<uint16_t>& layer, TSprite& dest, bool over);
+    void DrawLayer(PlayContext& play, const std::vector<uint16_t>& layer, TSprite& dest, bool over);
 };
 
 // Transition effects of a level change.
@@ -72,7 +72,7 @@ enum LevelEffect : uint8_t {
 class tworld {
 public:
     // An empty world; runs "init.lvl" and adds the command-line parameters as param1..paramN.
-    explicit tworld(Game& game);
+    explicit tworld(PlayContext& play);
     ~tworld();
     tworld(const tworld&) = delete;
     tworld& operator=(const tworld&) = delete;
@@ -115,7 +115,7 @@ private:
     void Iris();
     void Fade();
 
-    Game& game_;
+    PlayContext& play_;
     TSprite work_; // the fade's darkened copy, made once
 };
 

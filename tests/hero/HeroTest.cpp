@@ -48,7 +48,7 @@ writers::TileSource Tile(int number, uint8_t shape, uint8_t terrain = 0) {
 class TickCounter : public tobj {
 public:
     explicit TickCounter(int& ticks) : ticks_(ticks) { keep = 69; }
-    void calc(Game&) override { ++ticks_; }
+    void calc(PlayContext&) override { ++ticks_; }
 
 private:
     int& ticks_;
@@ -467,7 +467,7 @@ TEST_F(HeroWorld, AChestOpensWithTheActionKeyWhenItsConditionHolds) {
 class Creeper : public tMonster {
 public:
     using tMonster::tMonster;
-    void calc(Game& game) override {
+    void calc(PlayContext& game) override {
         tMonster::calc(game);
         y -= 1;
     }

@@ -30,7 +30,9 @@ class HeroStandIn : public tobj, public PlayerStatsOwner, public ResourceTaker {
 public:
     HeroStandIn() { id = 1; }
     PlayerStats& Stats() override { return stats; }
-    void TakeResource(Game&, tResource& resource) override { offered.push_back(resource.item.ResourceName); }
+    void TakeResource(PlayContext&, tResource& resource) override {
+        offered.push_back(resource.item.ResourceName);
+    }
     PlayerStats stats;
     std::vector<std::string> offered;
 };

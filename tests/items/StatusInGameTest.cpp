@@ -122,7 +122,7 @@ TEST_F(StatusInGame, LoadGameRestoresInventoryLevelAndEquipment) {
 
     PlayerStats stats;
     stats.equipment.numbers[SlotHelmet] = 5;
-    ItemServicesOf(*game_)->HeroStats = [&stats](Game&) { return &stats; };
+    ItemServicesOf(*game_)->HeroStats = [&stats](PlayContext&) { return &stats; };
     SavedPlayer saved;
     std::vector<EquipChange> changes;
     ASSERT_TRUE(LoadGame(*game_, stats, save.string(), saved, changes));

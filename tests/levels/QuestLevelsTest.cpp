@@ -323,9 +323,9 @@ TEST_F(QuestLevels, TheHermitsGiftIsGivenOnlyOnce) {
     // Counts what the script hands to the hero.
     struct Counting : ScriptServices {
         int items = 0, cash = 0;
-        void GiveItem(Game&, const std::string&, int32_t) override { ++items; }
-        void GiveCash(Game&, int32_t n) override { cash += n; }
-        void DisplayTypeText(Game&, const std::string&) override {}
+        void GiveItem(PlayContext&, const std::string&, int32_t) override { ++items; }
+        void GiveCash(PlayContext&, int32_t n) override { cash += n; }
+        void DisplayTypeText(PlayContext&, const std::string&) override {}
     };
     auto counting = std::make_unique<Counting>();
     Counting& seen = *counting;
@@ -420,11 +420,11 @@ TEST_F(QuestLevels, TheEldersTinGivesHisSwordOnlyOnTheFirstVisit) {
     struct Counting : ScriptServices {
         std::vector<std::string> items;
         int cash = 0;
-        void GiveItem(Game&, const std::string& name, int32_t count) override {
+        void GiveItem(PlayContext&, const std::string& name, int32_t count) override {
             for (int32_t i = 0; i < count; ++i) items.push_back(name);
         }
-        void GiveCash(Game&, int32_t n) override { cash += n; }
-        void DisplayTypeText(Game&, const std::string&) override {}
+        void GiveCash(PlayContext&, int32_t n) override { cash += n; }
+        void DisplayTypeText(PlayContext&, const std::string&) override {}
     };
     auto counting = std::make_unique<Counting>();
     Counting& seen = *counting;

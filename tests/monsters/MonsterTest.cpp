@@ -141,7 +141,9 @@ protected:
     public:
         using tMonster::tMonster;
         std::function<bool(int32_t, int32_t)> open;
-        bool MoveAllowed(Game&, int32_t px, int32_t py) const override { return !open || open(px, py); }
+        bool MoveAllowed(PlayContext&, int32_t px, int32_t py) const override {
+            return !open || open(px, py);
+        }
     };
 
     MonsterRules() {
@@ -540,7 +542,7 @@ protected:
     class TickCounter : public tobj {
     public:
         explicit TickCounter(int& ticks) : ticks_(ticks) { keep = 69; }
-        void calc(Game&) override { ++ticks_; }
+        void calc(PlayContext&) override { ++ticks_; }
 
     private:
         int& ticks_;

@@ -35,11 +35,13 @@ protected:
                                                writers::Image16(16, 16, Blue)})},
             }),
             "graphics.stuff"));
-        game().Dialogue.ReadTalkEntry = [this](Game&, const std::string& file, int32_t entry) {
+        game().Dialogue.ReadTalkEntry = [this](PlayContext&, const std::string& file, int32_t entry) {
             reads.push_back(file + "#" + std::to_string(entry));
             return talkText;
         };
-        game().Dialogue.ShowTalkText = [this](Game&, const std::string& text) { shown.push_back(text); };
+        game().Dialogue.ShowTalkText = [this](PlayContext&, const std::string& text) {
+            shown.push_back(text);
+        };
     }
 
     // A person 20 x 30 at (200, 200): the hero overlaps the whole picture from x 182 to 218 at y 200.

@@ -18,13 +18,13 @@ struct Probe : tobj {
     ~Probe() override {
         if (log) log->push_back(-name); // negative: freed
     }
-    void calc(Game& game) override {
+    void calc(PlayContext& game) override {
         if (log) log->push_back(name);
         if (onCalc) onCalc(game);
     }
     int name;
     std::vector<int>* log;
-    std::function<void(Game&)> onCalc;
+    std::function<void(PlayContext&)> onCalc;
 };
 
 std::unique_ptr<Probe> MakeProbe(int name, int32_t y = 0, std::vector<int>* log = nullptr) {
@@ -186,7 +186,7 @@ TEST_F(ObjectList, CalcAllSurvivesRemovalsAndAdditionsDuringTheWalk) {
     bound->LevelBound = 1;
     list_.AddTail(MakeProbe(3, 0, &log));
     // The first object removes the level-bound next one (a level change) and adds one at the tail.
-    first->onCalc = [&](Game&) {
+    first->onCalc = [&](PlayContext&) {
         list_.RemoveLevelBound();
         list_.AddTail(MakeProbe(4, 0, &log));
     };
@@ -196,7 +196,7 @@ TEST_F(ObjectList, CalcAllSurvivesRemovalsAndAdditionsDuringTheWalk) {
     // An object that is removed at once during its own calc lives until the calc is over.
     log.clear();
     first->LevelBound = 1;
-    first->onCalc = [&](Game&) {
+    first->onCalc = [&](PlayContext&) {
         list_.RemoveLevelBound();
         log.push_back(first->name * 10); // still alive here
     };

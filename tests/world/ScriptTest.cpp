@@ -19,23 +19,29 @@ public:
     std::vector<std::string> calls;
     bool holdsItems = true;
 
-    void AddHealth(Game&, int32_t n) override { calls.push_back("addhealth " + std::to_string(n)); }
-    void AddExp(Game&, int32_t n) override { calls.push_back("addexp " + std::to_string(n)); }
-    void GiveCash(Game&, int32_t n) override { calls.push_back("givecash " + std::to_string(n)); }
-    void InTown(Game&, bool inTown) override { calls.push_back(inTown ? "intown true" : "intown false"); }
-    void GiveItem(Game&, const std::string& name, int32_t count) override {
+    void AddHealth(PlayContext&, int32_t n) override { calls.push_back("addhealth " + std::to_string(n)); }
+    void AddExp(PlayContext&, int32_t n) override { calls.push_back("addexp " + std::to_string(n)); }
+    void GiveCash(PlayContext&, int32_t n) override { calls.push_back("givecash " + std::to_string(n)); }
+    void InTown(PlayContext&, bool inTown) override {
+        calls.push_back(inTown ? "intown true" : "intown false");
+    }
+    void GiveItem(PlayContext&, const std::string& name, int32_t count) override {
         calls.push_back("giveitem " + name + " " + std::to_string(count));
     }
-    void LoseItem(Game&, int32_t entry) override { calls.push_back("loseitem " + std::to_string(entry)); }
-    bool HasItems(Game&, const std::vector<int32_t>& items) override {
+    void LoseItem(PlayContext&, int32_t entry) override {
+        calls.push_back("loseitem " + std::to_string(entry));
+    }
+    bool HasItems(PlayContext&, const std::vector<int32_t>& items) override {
         std::string call = "hasitems";
         for (int32_t item : items) call += " " + std::to_string(item);
         calls.push_back(call);
         return holdsItems;
     }
-    void LoadItemList(Game&, const std::string& name) override { calls.push_back("itemlist " + name); }
-    void LoadMonsterList(Game&, const std::string& name) override { calls.push_back("monsterlist " + name); }
-    std::unique_ptr<tobj> CreateItem(Game&, const ScriptArgs& args, bool popup) override {
+    void LoadItemList(PlayContext&, const std::string& name) override { calls.push_back("itemlist " + name); }
+    void LoadMonsterList(PlayContext&, const std::string& name) override {
+        calls.push_back("monsterlist " + name);
+    }
+    std::unique_ptr<tobj> CreateItem(PlayContext&, const ScriptArgs& args, bool popup) override {
         calls.push_back(std::string(popup ? "itempopup " : "item ") + args[1]);
         if (args[1] != "sword") return nullptr;
         auto item = std::make_unique<tobj>();
@@ -43,7 +49,8 @@ public:
         item->x = args.Number(2);
         return item;
     }
-    std::unique_ptr<tobj> CreateMonster(Game&, const ScriptArgs& args, bool person, bool popup) override {
+    std::unique_ptr<tobj> CreateMonster(PlayContext&, const ScriptArgs& args, bool person,
+                                        bool popup) override {
         calls.push_back(std::string(popup ? "monsterpopup " : "monster ") + args[1] +
                         (person ? " person" : ""));
         if (args[1] != "rat") return nullptr;
@@ -51,13 +58,16 @@ public:
         monster->id = 3;
         return monster;
     }
-    void DisplayTypeText(Game&, const std::string& text) override { calls.push_back("typetext " + text); }
-    void DisplayBook(Game&, const std::string& name, int32_t page, const std::array<int32_t, 6>& v) override {
+    void DisplayTypeText(PlayContext&, const std::string& text) override {
+        calls.push_back("typetext " + text);
+    }
+    void DisplayBook(PlayContext&, const std::string& name, int32_t page,
+                     const std::array<int32_t, 6>& v) override {
         std::string call = "book " + name + " " + std::to_string(page);
         for (int32_t n : v) call += " " + std::to_string(n);
         calls.push_back(call);
     }
-    void ExecuteBuySell(Game&) override { calls.push_back("shop"); }
+    void ExecuteBuySell(PlayContext&) override { calls.push_back("shop"); }
 };
 
 class Script : public ::testing::Test {
