@@ -497,7 +497,7 @@ void tMonster::checkhits(PlayContext& play) {
         } else {
             blocked = 0;
         }
-        const bool isHero = other->id == 1;
+        const bool isHero = other->id == IdHero;
         if (isHero) {
             enemy = other;
             if (Overlap(HitRect(*this, 5, 15, 25), HitRect(*other, 5))) {
@@ -542,7 +542,7 @@ void tMonster::checkhitwithtalk(PlayContext& play) {
     const int32_t s = speed;
     for (tobj* other = objects.First(); other; other = objects.Next()) {
         if (other == this) continue;
-        if (other->id == 1) {
+        if (other->id == IdHero) {
             enemy = other;
             if (Overlap(HitRect(*this, 5, 15, 25), HitRect(*other, 5))) {
                 if (contactTicks > 100 / (aggression + 1) + 25) {
@@ -571,7 +571,7 @@ void tMonster::checkhitwithtalk(PlayContext& play) {
 }
 
 void tMonster::hitobject(PlayContext& play, tobj& obj) {
-    if (obj.id == 1 && TalkAction && HeroTalks(play, obj)) {
+    if (obj.id == IdHero && TalkAction && HeroTalks(play, obj)) {
         StartTalk(obj);
     } else if ((obj.id == IdHitField || obj.id == IdProjectile) && !dying) {
         // One stroke hurts once, however many hit tests of a tick see it; seen again it only keeps the

@@ -122,7 +122,7 @@ tPlayer::tPlayer(PlayContext& play, int32_t x_, int32_t y_) : play_(play) {
     canLift = false;
     x = x_;
     y = y_;
-    id = 1;
+    id = IdHero;
     keep = 69;
     clipEnabled = actionsEnabled = true;
     holding = false;
@@ -626,7 +626,7 @@ void tPlayer::CheckHits(PlayContext& play) {
     for (tobj* obj = objects.First(); obj; obj = objects.Next()) {
         if (obj == this) continue;
         if (obj->Overlaps(*this)) {
-            onGiver = onGiver || obj->id == kGiverId;
+            onGiver = onGiver || obj->id == IdGiver;
             const uint32_t changes = play.World->levelChanges;
             HitObject(play, *obj);
             // A level change has just freed this level's objects, the touched one among them.
@@ -706,7 +706,7 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
         PlayPanned(play, "objpick.wav");
     };
     if (auto* resource = dynamic_cast<tResource*>(&obj)) {
-        if (obj.id == kChestId)
+        if (obj.id == IdChest)
             OpenChest(play, *resource);
         else
             TakeItem(play, *resource);
@@ -714,7 +714,7 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
     }
 
     switch (obj.id) {
-    case 3: // a monster's stroke
+    case IdMonsterStroke:
         if (activeFlag && !leapLock) {
             hitBy = &obj;
             changeaction(HitAction);
@@ -722,8 +722,8 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
             TakeDamage(play.random.Next(5) + (field ? field->value : 0));
         }
         break;
-    case 42:
-    case 43: // shots
+    case IdShot:
+    case IdHeavyShot:
         if (activeFlag) {
             obj.hitFlag = 1;
             const auto* shot = dynamic_cast<tProjectile*>(&obj);
@@ -733,7 +733,7 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
         }
         break;
     case IdWarp:
-    case 99:
+    case IdTeleport:
         if (warp) {
             // The level change frees this level's objects, the warp among them: take what we need first.
             const std::string target = warp->text;
@@ -747,27 +747,27 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
             play.ViewY = play.CameraY;
         }
         break;
-    case 109:
+    case IdScriptField:
         if (warp && (space || button3)) runScript(warp->script + "readlevel");
         break;
-    case 110:
+    case IdSign:
         if (warp && (space || ctrl || button3)) ShowStatusMessage(warp->text);
         break;
-    case 111:
+    case IdMessageField:
         if (warp) ShowStatusMessage(warp->text);
         break;
-    case 113:
+    case IdEndField:
         if (seams.StartEnding) seams.StartEnding(play);
         break;
-    case 106:
+    case IdKeyDoor:
         if (warp && warp->warpNumber != 0 && stats.equipment.Item() == warp->warpNumber &&
             Down(play, vk::Shift))
             OpenDoorAt(play, obj);
         break;
-    case 107:
+    case IdDoor:
         OpenDoorAt(play, obj);
         break;
-    case 108:
+    case IdItemDoor:
         if (warp && warp->warpNumber != 0) {
             bool held = false;
             for (const tItemInformation& item : stats.PlayerResourceList)
@@ -775,7 +775,7 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
             if (held) OpenDoorAt(play, obj);
         }
         break;
-    case 101: // trap
+    case IdTrap:
         if (warp && activeFlag) {
             hitBy = &obj;
             changeaction(HitAction);
@@ -786,27 +786,27 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
             }
         }
         break;
-    case 103: // spring: the field's use count is its object number
+    case IdSpring: // the field's use count is its object number
         if (warp && obj.number == 0) {
             Heal(warp->warpNumber);
             if (!warp->script.empty() && warp->script != " ") runScript(warp->script + ".readlevel");
             ++obj.number;
         }
         break;
-    case 102: // once-only giver: the field's number is what it has left to give
+    case IdGiver: // the field's number is what it has left to give
         if (warp && warp->warpNumber > 0 && !touchLatch) {
             runScript(warp->script + ".readlevel");
             --warp->warpNumber;
             touchLatch = true;
         }
         break;
-    case 112:
+    case IdTalkField:
         if (warp && (space || ctrl || button3)) {
             if (warp->warpNumber != 0) runScript(warp->script + ".readlevel");
             talkDone();
         }
         break;
-    case 104:
+    case IdFilmField:
         // The film plays as he steps onto the field; standing on after it does not start it again.
         filmFieldHere_ = &obj;
         if (warp && seams.PlayFlic && &obj != filmFieldLastTick_) seams.PlayFlic(play, warp->text + ".flic");
@@ -832,7 +832,7 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
             world.objects.MarkForRemoval(&obj);
         }
         break;
-    case 12: // health
+    case IdHealthItem:
         if (obj.activeFlag) {
             const auto* item = dynamic_cast<tGeneralItem*>(&obj);
             Heal(item ? item->value : 0);
@@ -849,7 +849,7 @@ void tPlayer::HitObject(PlayContext& play, tobj& obj) {
     case IdPerson: // a solid block
         if (Overlap(RectOf(*this), RectOf(obj))) x = prevX, y = prevY;
         break;
-    case 32: {
+    case IdSolidPerson: {
         const Rect centre{obj.x - obj.width / 2, obj.y - obj.height / 2, obj.x + obj.width / 2,
                           obj.y + obj.height / 2};
         if (Overlap(RectOf(*this), centre)) x = prevX, y = prevY;
@@ -995,7 +995,7 @@ void tPlayer::drawstatus(PlayContext& play) {
 
 tPlayer* FindHero(const PlayContext& play) {
     if (!play.World) return nullptr;
-    return dynamic_cast<tPlayer*>(play.World->objects.FindById(1));
+    return dynamic_cast<tPlayer*>(play.World->objects.FindById(IdHero));
 }
 
 tPlayer* AddHero(PlayContext& play, int32_t x, int32_t y) {

@@ -49,8 +49,6 @@ public:
     static constexpr int32_t kHurtSafeTicks = 100;
     static constexpr uint32_t kMoveLevelWord = 4;
     static constexpr uint32_t kPushLevelWord = 8;
-    static constexpr uint16_t kGiverId = 102; // a field that gives once a touch
-    static constexpr uint16_t kChestId = 34;  // an item lying on the map that is a chest or a giving person
 
     tPlayer(PlayContext& play, int32_t x, int32_t y);
     ~tPlayer() override;

@@ -3,6 +3,7 @@
 #include "items/PlayerStatus.h"
 #include "items/Resource.h"
 #include "platform/Log.h"
+#include "world/MapObjects.h"
 #include "world/PlayContext.h"
 #include "world/World.h"
 
@@ -14,7 +15,7 @@ ItemServices::ItemServices(std::unique_ptr<ScriptServices> next)
 PlayerStats* ItemServices::Hero(PlayContext& play) {
     if (HeroStats) return HeroStats(play);
     if (!play.World) return nullptr;
-    auto* owner = dynamic_cast<PlayerStatsOwner*>(play.World->objects.FindById(1));
+    auto* owner = dynamic_cast<PlayerStatsOwner*>(play.World->objects.FindById(IdHero));
     return owner ? &owner->Stats() : nullptr;
 }
 

@@ -35,8 +35,8 @@ tResource::~tResource() {
 
 void tResource::calc(PlayContext& play) {
     if (!play.World) return;
-    tobj* hero = play.World->objects.FindById(1);
-    if (!hero || hero->id != 1) return;
+    tobj* hero = play.World->objects.FindById(IdHero);
+    if (!hero || hero->id != IdHero) return;
     if (auto* taker = dynamic_cast<ResourceTaker*>(hero)) taker->TakeResource(play, *this);
 }
 

@@ -13,15 +13,36 @@
 
 namespace kov {
 
-// Object ids of these kinds (the hero is 1).
+// Object ids: what kind of thing an object is, and for warp fields what the hero does on touching it.
 enum MapObjectId : uint16_t {
+    IdHero = 1,
     IdHitField = 2,
+    IdMonsterStroke = 3, // a monster's attack field
     IdProjectile = 5,
     IdWarp = 11,
-    IdPerson = 13,
+    IdHealthItem = 12,
+    IdPerson = 13, // solid: the hero cannot walk through
     IdConditionWarp = 14,
     IdConditionTalk = 15,
     IdMoneyDrop = 17,
+    IdSolidPerson = 32, // solid in its central box
+    IdChest = 34,       // a chest or a giving person: an item that opens with Space
+    IdShot = 42,
+    IdHeavyShot = 43,
+    // Warp fields made by createwarp.
+    IdTeleport = 99,     // a level change without a transition
+    IdTrap = 101,        // hurts by the field's number
+    IdGiver = 102,       // runs its script while it has something left to give
+    IdSpring = 103,      // heals once
+    IdFilmField = 104,   // plays a film on stepping onto it
+    IdKeyDoor = 106,     // opens to the equipped item with Shift
+    IdDoor = 107,        // opens at a touch
+    IdItemDoor = 108,    // opens to an item carried
+    IdScriptField = 109, // runs its script with Space
+    IdSign = 110,        // shows its text with Space or Ctrl
+    IdMessageField = 111,
+    IdTalkField = 112, // runs its script with Space or Ctrl, then hands the keys back
+    IdEndField = 113,  // starts the ending
 };
 
 // An absolute pixel rectangle as scripts write it; the corners may come in either order.

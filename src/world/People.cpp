@@ -67,7 +67,7 @@ void tPerson::calc(PlayContext& play) {
     height = frames[0].Height;
     bool heroNear = false;
     play.World->objects.ForEach([&](const tobj& object) {
-        if (!heroNear && object.id == 1 && object.Overlaps(*this)) heroNear = true;
+        if (!heroNear && object.id == IdHero && object.Overlaps(*this)) heroNear = true;
     });
     width = blockWidth;
     height = blockHeight;

@@ -90,19 +90,20 @@ struct WarpAction {
     WarpLayout layout;
 };
 constexpr WarpAction kWarpActions[] = {
-    {"transition", 11, WarpLayout::Transition}, {"transitional", 11, WarpLayout::Transition},
-    {"teleport", 99, WarpLayout::Transition},   {"hurt", 101, WarpLayout::Text},
-    {"readlevel", 102, WarpLayout::Text},       {"heal", 103, WarpLayout::Text},
-    {"playflic", 104, WarpLayout::Text},        {"useitem", 106, WarpLayout::UseItem},
-    {"autoopen", 107, WarpLayout::UseItem},     {"openwith", 108, WarpLayout::OpenWith},
-    {"spacewarp", 109, WarpLayout::Text},       {"displaytext", 110, WarpLayout::Text},
-    {"display", 111, WarpLayout::Text},         {"readlevelspace", 112, WarpLayout::Text},
-    {"callending", 113, WarpLayout::OpenWith},
+    {"transition", IdWarp, WarpLayout::Transition},   {"transitional", IdWarp, WarpLayout::Transition},
+    {"teleport", IdTeleport, WarpLayout::Transition}, {"hurt", IdTrap, WarpLayout::Text},
+    {"readlevel", IdGiver, WarpLayout::Text},         {"heal", IdSpring, WarpLayout::Text},
+    {"playflic", IdFilmField, WarpLayout::Text},      {"useitem", IdKeyDoor, WarpLayout::UseItem},
+    {"autoopen", IdDoor, WarpLayout::UseItem},        {"openwith", IdItemDoor, WarpLayout::OpenWith},
+    {"spacewarp", IdScriptField, WarpLayout::Text},   {"displaytext", IdSign, WarpLayout::Text},
+    {"display", IdMessageField, WarpLayout::Text},    {"readlevelspace", IdTalkField, WarpLayout::Text},
+    {"callending", IdEndField, WarpLayout::OpenWith},
 };
 
 // Objects killobj may remove.
 bool KillableId(int32_t id) {
-    return id == 1 || id == 11 || id == 12 || (id >= 99 && id <= 108) || id == 110 || id == 111;
+    return id == IdHero || id == IdWarp || id == IdHealthItem || (id >= IdTeleport && id <= IdItemDoor) ||
+           id == IdSign || id == IdMessageField;
 }
 
 class Interpreter {

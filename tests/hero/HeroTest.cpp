@@ -441,7 +441,7 @@ TEST_F(HeroWorld, AChestOpensWithTheActionKeyWhenItsConditionHolds) {
         game().World->variables.Assign("chestkey = true");
         tItemInformation chest;
         chest.ResourceName = "chest1";
-        chest.Kind = tPlayer::kChestId;
+        chest.Kind = IdChest;
         chest.ID = 190;
         auto resource = std::make_unique<tResource>(game(), chest, 200, 400);
         resource->width = resource->height = 32;
