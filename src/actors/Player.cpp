@@ -870,7 +870,7 @@ void tPlayer::OpenChest(PlayContext& play, tResource& chest) {
     if (!chest.textB.empty() && chest.textB != "default")
         ShowStatusMessage(FetchTalkEntry(play, chest.textB, chest.count));
     if (opens) {
-        if (!chest.item.InfoFile.empty() && chest.item.InfoFile != ".iteminfo") world.RunScript(chest.item.InfoFile);
+        if (!chest.item.InfoFile.empty() && chest.item.InfoFile != ".iteminfo") world.RunItemScript(chest.item.InfoFile);
         chest.activeFlag = 0;
         world.objects.MarkForRemoval(&chest);
     }
@@ -891,7 +891,7 @@ void tPlayer::TakeItem(PlayContext& play, tResource& resource) {
         GetItem(stats, *catalogue, resource.item.ResourceName, 1);
     if (!resource.item.FileNameA.empty()) PlayPanned(play, resource.item.FileNameA);
     if (!resource.item.InfoFile.empty() && resource.item.InfoFile != ".iteminfo" && play.World)
-        play.World->RunScript(resource.item.InfoFile);
+        play.World->RunItemScript(resource.item.InfoFile);
     resource.activeFlag = 0;
     if (play.World) play.World->objects.MarkForRemoval(&resource);
 }

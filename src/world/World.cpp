@@ -149,6 +149,11 @@ void tworld::RunScript(const std::string& fileName) {
     RunLevelScript(play_, fileName, levelInfo, variables, objects);
 }
 
+void tworld::RunItemScript(const std::string& fileName) {
+    std::span<const uint8_t> bytes;
+    if (play_.DataArchive && play_.DataArchive->Entry(fileName, bytes)) RunScript(fileName);
+}
+
 bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t newScriptFlag,
                          tobj* newTraveller, uint8_t newEffect, int32_t newShiftY) {
     levelChanging = true;

@@ -84,6 +84,9 @@ public:
     void Update();
     // Runs a level script (a file of the data archive) against this world.
     void RunScript(const std::string& fileName);
+    // Runs an item's own script (NAME.iteminfo) when the archive has one: most items have none, so a
+    // missing one is not worth a log line.
+    void RunItemScript(const std::string& fileName);
 
     int32_t shiftX = 0;
     int32_t shiftY = 0;

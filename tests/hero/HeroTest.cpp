@@ -5,6 +5,7 @@
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
 #include "items/Resource.h"
+#include "platform/Log.h"
 #include "render/Blit.h"
 #include "resources/AmbientSounds.h"
 #include "resources/SoundList.h"
@@ -460,6 +461,30 @@ TEST_F(HeroWorld, AChestOpensWithTheActionKeyWhenItsConditionHolds) {
             EXPECT_TRUE(placed->activeFlag);
         }
         EXPECT_TRUE(Hero()->actionsEnabled);
+    }
+}
+
+TEST_F(HeroWorld, AnItemWithoutAScriptOfItsOwnOpensWithoutALogLine) {
+    // chest1 has chest1.iteminfo and pays; chest2 has none, which is the usual case and no fault.
+    for (const char* name : {"chest1", "chest2"}) {
+        SCOPED_TRACE(name);
+        Start(200, 400, "500 press SPACE\n");
+        std::vector<std::string> lines;
+        SetLogSink([&](const std::string& line) { lines.push_back(line); });
+        tItemInformation chest;
+        chest.ResourceName = name;
+        chest.Kind = tPlayer::kChestId;
+        chest.ID = 190;
+        auto resource = std::make_unique<tResource>(game(), chest, 200, 400);
+        resource->width = resource->height = 32;
+        resource->textA = "no key";
+        resource->textB = "default";
+        game().World->objects.AddTail(std::move(resource));
+        RunUntil(1500);
+        SetLogSink({});
+        EXPECT_FALSE(HasObject("tResource")) << "opened";
+        EXPECT_EQ(Hero()->stats.gold, std::string(name) == "chest1" ? 7 : 0);
+        for (const std::string& line : lines) EXPECT_EQ(line.find("iteminfo"), std::string::npos) << line;
     }
 }
 
