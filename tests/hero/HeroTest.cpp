@@ -473,7 +473,7 @@ TEST_F(HeroWorld, AnItemWithoutAScriptOfItsOwnOpensWithoutALogLine) {
         SetLogSink([&](const std::string& line) { lines.push_back(line); });
         tItemInformation chest;
         chest.ResourceName = name;
-        chest.Kind = tPlayer::kChestId;
+        chest.Kind = IdChest;
         chest.ID = 190;
         auto resource = std::make_unique<tResource>(game(), chest, 200, 400);
         resource->width = resource->height = 32;
