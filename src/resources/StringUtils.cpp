@@ -1,6 +1,7 @@
 #include "resources/StringUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kov {
 
@@ -23,6 +24,13 @@ std::string RightString(std::string_view s, int n) {
     if (n <= 0) return {};
     if (size_t(n) >= s.size()) return std::string(s);
     return std::string(s.substr(s.size() - size_t(n)));
+}
+
+std::string_view Trim(std::string_view s) {
+    size_t begin = 0, end = s.size();
+    while (begin < end && uint8_t(s[begin]) <= ' ') ++begin;
+    while (end > begin && uint8_t(s[end - 1]) <= ' ') --end;
+    return s.substr(begin, end - begin);
 }
 
 } // namespace kov

@@ -14,5 +14,7 @@ std::string UpperCaseString(std::string_view s);
 std::string LeftString(std::string_view s, int n);
 // The last n characters, or the whole string when it is shorter (nothing for n <= 0).
 std::string RightString(std::string_view s, int n);
+// Without the blanks and control characters (every byte up to ' ') at either end.
+std::string_view Trim(std::string_view s);
 
 } // namespace kov

@@ -1,19 +1,12 @@
 #include "resources/VarList.h"
 
 #include "platform/Log.h"
+#include "resources/StringUtils.h"
 
 #include <charconv>
 
 namespace kov {
 namespace {
-
-// Blanks and control characters at either end.
-std::string_view Trim(std::string_view s) {
-    size_t begin = 0, end = s.size();
-    while (begin < end && uint8_t(s[begin]) <= ' ') ++begin;
-    while (end > begin && uint8_t(s[end - 1]) <= ' ') --end;
-    return s.substr(begin, end - begin);
-}
 
 bool IsLetterOrUnderscore(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "resources/IntUtils.h"
+#include "resources/StringUtils.h"
 #include "world/MapObjects.h"
 #include "world/PlayContext.h"
 
@@ -27,13 +28,6 @@ bool TakeScriptLine() {
     if (scriptLinesLeft <= 0) return false;
     --scriptLinesLeft;
     return true;
-}
-
-std::string_view Trim(std::string_view s) {
-    size_t begin = 0, end = s.size();
-    while (begin < end && uint8_t(s[begin]) <= ' ') ++begin;
-    while (end > begin && uint8_t(s[end - 1]) <= ' ') --end;
-    return s.substr(begin, end - begin);
 }
 
 std::string Lower(std::string_view s) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kov {
@@ -202,6 +203,18 @@ TEST(StringUtils, Table) {
         EXPECT_EQ(RightString(c.s, c.n), c.right);
     }
     EXPECT_EQ(LeftString(std::string(300, 'a'), 400).size(), 255u);
+}
+
+TEST(StringUtils, TrimTakesBlanksAndControlCharactersFromBothEndsOnly) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"  a b  ", "a b"},           {"\t\r\nvalue\r\n", "value"}, {std::string_view("\0\x01x\x1f", 4), "x"},
+        {"", ""},                     {" \t ", ""},                  {"x", "x"},
+        {"\xe9 accent \xe9", "\xe9 accent \xe9"}, // bytes above 127 are text, not blanks
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << in << '"');
+        EXPECT_EQ(Trim(in), out);
+    }
 }
 
 } // namespace
