@@ -5,33 +5,16 @@
 
 #include "platform/Platform.h"
 #include "resources/Stuff.h"
+#include "resources/Wave.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace kov {
-
-// What a WAV entry holds once its chunks are parsed: PCM format and a view of the samples.
-struct WaveData {
-    platform::SoundFormat format;
-    std::span<const uint8_t> samples;
-};
-
-enum class WaveResult {
-    Ok,
-    NotWave,     // no RIFF/WAVE signature: not a sound at all
-    Unsupported, // compressed (ADPCM...) or an unusual sample size
-    Malformed,   // truncated, or a size field that points past the data
-};
-
-// Parses a RIFF WAVE block by walking its chunks (extra chunks before "data" are skipped).
-// On failure, why explains the refusal in a few words.
-WaveResult ParseWave(std::span<const uint8_t> bytes, WaveData& out, std::string& why);
 
 // One sound played, for the state dump and tests.
 struct PlayedSound {

@@ -186,7 +186,7 @@ TEST_F(Install, DebianPackageInstallsRunsAndRemoves) {
     ASSERT_TRUE(fs::exists(deb)) << deb << "\n" << cpack.output;
 
     const std::string depends = Shell("dpkg-deb -f " + Quote(deb) + " Depends").output;
-    for (const char* needed : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "timgm6mb-soundfont"})
+    for (const char* needed : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libsndfile1", "timgm6mb-soundfont"})
         EXPECT_NE(depends.find(needed), std::string::npos) << needed << " missing from: " << depends;
     const std::string contents = Shell("dpkg-deb -c " + Quote(deb)).output;
     for (const char* file : {"./usr/bin/kovrant", "./usr/bin/kovrant-tool", "./usr/share/kovrant/data/title.stuff",

@@ -67,7 +67,7 @@ TEST(Content, EverySoundTheGameNamesIsBuiltAndAudible) {
         WaveData wave;
         std::string why;
         const auto bytes = writers::WriteWavMono16(samples, recipes[name].rate);
-        EXPECT_EQ(ParseWave(bytes, wave, why), WaveResult::Ok) << why;
+        EXPECT_EQ(DecodeWave(bytes, wave, why), WaveResult::Ok) << why;
     }
 }
 
