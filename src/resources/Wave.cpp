@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -200,8 +201,9 @@ WaveResult DecodeWave(std::span<const uint8_t> bytes, WaveData& out, std::string
     std::unique_ptr<SNDFILE, SndfileCloser> sound(sf_open_virtual(&io, SFM_READ, &info, &file));
     if (!sound) {
         const bool plain = layout.tag == kFormatPcm || layout.tag == kFormatFloat;
-        why = (plain ? std::string() : "samples in format " + std::to_string(layout.tag) + " not decoded: ") +
-              sf_strerror(nullptr);
+        char tag[48];
+        std::snprintf(tag, sizeof tag, "samples in format tag 0x%04X not decoded: ", layout.tag);
+        why = (plain ? std::string() : std::string(tag)) + sf_strerror(nullptr);
         return plain ? WaveResult::Malformed : WaveResult::Unsupported;
     }
     if (info.channels < 1 || info.channels > 2) {

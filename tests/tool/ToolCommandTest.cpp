@@ -3,14 +3,17 @@
 #include "platform/Png.h"
 #include "render/Colour.h"
 #include "render/Images.h"
+#include "resources/Wave.h"
 #include "resources/Stuff.h"
 #include "writers/FlcWriter.h"
 #include "writers/PcxWriter.h"
+#include "writers/SoundFileWriter.h"
 #include "writers/StuffWriter.h"
 #include "writers/VspWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace kov {
@@ -257,6 +260,73 @@ TEST(ToolPictures, FilmFramesBecomePngs) {
         << std::hex << p;
 
     EXPECT_NE(RunTool(dir, {"topng", dir / "absent.flc", dir / "frames2"}).exitCode, 0);
+}
+
+// towav writes what the game plays: the same decoded samples as a plain PCM WAV, 8-bit for 8-bit files and
+// 16-bit otherwise, from a loose file or an archive entry; a refused sound writes nothing and says why.
+TEST(ToolSounds, TowavWritesThePcmTheGamePlaysOrTheRefusal) {
+    TempDir dir;
+    std::vector<float> signal;
+    for (int i = 0; i < 2000; ++i) signal.push_back(0.5f * std::sin(float(i) * 0.03f));
+    using writers::WavEncoding;
+    const auto adpcm = writers::WriteSoundFile({WavEncoding::ImaAdpcm, 1, 22050, false}, signal);
+    const auto eight = writers::WriteSoundFile({WavEncoding::PcmU8, 2, 11025, true}, signal);
+    const auto floats = writers::WriteSoundFile({WavEncoding::Float, 2, 44100, false}, signal);
+    ASSERT_FALSE(adpcm.empty() || eight.empty() || floats.empty());
+    WriteBytes(dir / "ima.wav", adpcm);
+    WriteBytes(dir / "sounds.stuff", writers::WriteStuff({{"eight.wav", eight}, {"float.wav", floats}}));
+    auto cut = floats;
+    cut.resize(cut.size() - 100);
+    WriteBytes(dir / "cut.wav", cut);
+    WriteBytes(dir / "note.txt", Bytes("not a sound"));
+
+    struct Played {
+        std::string input;
+        std::vector<uint8_t> original;
+        int bits, channels;
+    };
+    const Played played[] = {{dir / "ima.wav", adpcm, 16, 1},
+                             {dir / "sounds.stuff:EIGHT.WAV", eight, 8, 2},
+                             {dir / "sounds.stuff:float.wav", floats, 16, 2}};
+    for (const Played& p : played) {
+        SCOPED_TRACE(p.input);
+        std::filesystem::remove(dir / "out.wav");
+        const auto run = RunTool(dir, {"towav", p.input, dir / "out.wav"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(std::to_string(p.bits) + "-bit"), std::string::npos) << run.out;
+        const auto written = ReadBytes(dir / "out.wav");
+        ASSERT_GE(written.size(), 44u);
+        EXPECT_EQ(written[20] | written[21] << 8, 1) << "plain PCM";
+        EXPECT_EQ(written[22], p.channels);
+        EXPECT_EQ(written[34], p.bits);
+        WaveData expected, back;
+        std::string why;
+        ASSERT_EQ(DecodeWave(p.original, expected, why), WaveResult::Ok) << why;
+        ASSERT_EQ(DecodeWave(written, back, why), WaveResult::Ok) << why;
+        EXPECT_EQ(back.format.sampleRate, expected.format.sampleRate);
+        EXPECT_EQ(back.samples, expected.samples);
+    }
+
+    struct Refused {
+        std::vector<std::string> args;
+        std::string named, reason;
+    };
+    const Refused refused[] = {
+        {{"towav", dir / "cut.wav", dir / "o.wav"}, "cut.wav", "truncated"},
+        {{"towav", dir / "note.txt", dir / "o.wav"}, "note.txt", "RIFF"},
+        {{"towav", dir / "sounds.stuff:absent.wav", dir / "o.wav"}, "absent.wav", "no entry"},
+        {{"towav", dir / "ima.wav", dir / "no/such/o.wav"}, "no/such/o.wav", "cannot write"},
+        {{"towav", dir / "ima.wav"}, "usage", "towav"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.named);
+        const auto run = RunTool(dir, r.args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(r.named), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(r.reason), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "o.wav")) << "a refused sound left output";
+    }
 }
 
 } // namespace
