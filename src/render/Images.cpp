@@ -31,13 +31,6 @@ void ConvertTo555(TSprite& frame) {
     for (int y = 0; y < s.height; ++y) Convert565To555(s.Row(y), size_t(s.width));
 }
 
-int16_t PcxI16(std::span<const uint8_t> d, size_t at) {
-    return int16_t(d[at] | d[at + 1] << 8);
-}
-
-constexpr size_t PcxHeaderSize = 128;
-constexpr size_t PcxPaletteSize = 768;
-
 } // namespace
 
 VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemory,
@@ -89,91 +82,6 @@ int LoadVsp(tStuff& archive, TSprite* frames, int last, bool systemMemory, std::
         ++count;
     }
     return count;
-}
-
-bool DecodePCX(std::span<const uint8_t> data, TSprite& sprite, const std::string& name, bool systemMemory,
-               PaletteTable* palette) {
-    if (data.size() < PcxHeaderSize + PcxPaletteSize) {
-        Logf("%s: too short for a PCX picture (%zu bytes)", name.c_str(), data.size());
-        return false;
-    }
-    const int bitsPerPixel = data[3], planes = data[65];
-    if (bitsPerPixel != 8 || planes != 1) {
-        Logf("%s: PCX with %d bit(s) per pixel in %d plane(s); only 8-bit, one-plane pictures are shown",
-             name.c_str(), bitsPerPixel, planes);
-        return false;
-    }
-    const int width = PcxI16(data, 8) - PcxI16(data, 4) + 1;
-    const int height = PcxI16(data, 10) - PcxI16(data, 6) + 1;
-    if (width <= 0 || height <= 0 || width > MaxVspSide || height > MaxVspSide) {
-        Logf("%s: PCX picture size %d x %d makes no sense", name.c_str(), width, height);
-        return false;
-    }
-    // Real files pad scan lines to bytes-per-line; a field smaller than the width (or missing) means
-    // lines of exactly width bytes.
-    const int bytesPerLine = data[66] | data[67] << 8;
-    const size_t stride = size_t(std::max(bytesPerLine, width));
-
-    const auto rgb = data.subspan(data.size() - PcxPaletteSize);
-    uint16_t colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = RGBTo565(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
-
-    TSprite picture;
-    CreateSprite(picture, width, height, systemMemory);
-    if (!picture.Surface) {
-        Logf("%s: no surface for a %d x %d picture", name.c_str(), width, height);
-        return false;
-    }
-    Surface& s = *picture.Surface;
-    const auto packed = data.subspan(PcxHeaderSize, data.size() - PcxHeaderSize - PcxPaletteSize);
-    const size_t total = stride * size_t(height);
-    size_t out = 0, in = 0, x = 0;
-    int row = 0;
-    uint16_t* line = s.Row(0);
-    // Output runs on across scan lines; columns past the width (line padding) are dropped.
-    auto put = [&](uint8_t index, size_t count) {
-        count = std::min(count, total - out);
-        out += count;
-        const uint16_t colour = colours[index];
-        for (; count > 0; --count) {
-            if (x < size_t(width)) line[x] = colour;
-            if (++x == stride) {
-                x = 0;
-                if (++row < height) line = s.Row(row);
-            }
-        }
-    };
-    while (out < total && in < packed.size()) {
-        const uint8_t b = packed[in++];
-        if (b <= 0xC0) {
-            put(b, 1);
-        } else {
-            if (in >= packed.size()) break;
-            put(packed[in++], size_t(b - 0xC0));
-        }
-    }
-    if (out < total)
-        Logf("%s: PCX picture data ends after %zu of %zu pixels; the rest stays black", name.c_str(), out,
-             total);
-
-    sprite = std::move(picture);
-    if (palette) {
-        for (int i = 0; i < 256; ++i) {
-            (*palette)[size_t(i) * 4] = rgb[size_t(i) * 3];
-            (*palette)[size_t(i) * 4 + 1] = rgb[size_t(i) * 3 + 1];
-            (*palette)[size_t(i) * 4 + 2] = rgb[size_t(i) * 3 + 2];
-            (*palette)[size_t(i) * 4 + 3] = 0;
-        }
-    }
-    return true;
-}
-
-bool LoadPCX(tStuff& archive, TSprite& sprite, std::string_view entryName, bool systemMemory,
-             PaletteTable* palette) {
-    std::span<const uint8_t> entry;
-    if (!archive.Entry(entryName, entry)) return false;
-    return DecodePCX(entry, sprite, archive.FileName() + ": " + std::string(entryName), systemMemory,
-                     palette);
 }
 
 int ReadVspFrames(ByteReader& reader, const std::string& name, std::vector<TSprite>& frames, bool convert555,

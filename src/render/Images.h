@@ -1,4 +1,4 @@
-// Readers for the game's picture formats: VSP sprite sets (16-bit 565 frames) and 8-bit PCX pictures.
+// Readers for the game's picture formats: VSP sprite sets (16-bit 565 frames) and PCX pictures.
 // Every reader is bounds-checked; a damaged file gives what could be read before the damage (VSP) or
 // nothing (PCX), with one log line naming the file.
 #pragma once
@@ -33,9 +33,12 @@ VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemor
 // or last + 1 are read, and answers the count. A missing entry or a wrong magic gives 0.
 int LoadVsp(tStuff& archive, TSprite* frames, int last, bool systemMemory, std::string_view entryName);
 
-// Archive PCX picture (8 bits, one plane) into a new surface, pixels converted to 565 through the
-// picture's palette, which is also copied into *palette when given. False, with sprite untouched,
-// when the entry is missing or is not a picture this game can show.
+// Archive PCX picture into a new surface, pixels converted to 565: 8 bits in one plane through the
+// 256-colour palette at the file's end; 1, 2 or 4 bits in one plane or 1 bit in 2 to 4 planes through
+// the header's 16-colour palette (empty: black and white for 1 bit, the standard 16 colours otherwise);
+// 8 bits in 3 planes as red, green and blue. The palette is also copied into *palette when given (a
+// 24-bit picture has none and leaves it alone). False, with sprite untouched and one log line naming the
+// file and the reason, when the entry is not a picture this game can show; a missing entry is silent.
 bool LoadPCX(tStuff& archive, TSprite& sprite, std::string_view entryName, bool systemMemory,
              PaletteTable* palette);
 // The same over a whole PCX file already in memory (name is used for log lines).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -255,11 +256,12 @@ TEST(LoadPCX, RunLengthRules) {
     }
 }
 
-TEST(LoadPCX, RefusesWhatItCannotShow) {
-    std::vector<uint8_t> oneBit = RawPcx(4, 4, 4, std::vector<uint8_t>(16, 1));
-    oneBit[3] = 1;
-    std::vector<uint8_t> twoPlanes = RawPcx(4, 4, 4, std::vector<uint8_t>(16, 1));
-    twoPlanes[65] = 3;
+TEST(LoadPCX, RefusesWhatItCannotShowNamingTheReason) {
+    auto withHeader = [](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = RawPcx(4, 4, 4, std::vector<uint8_t>(16, 1));
+        bytes[at] = value;
+        return bytes;
+    };
     std::vector<uint8_t> reversed = RawPcx(4, 4, 4, std::vector<uint8_t>(16, 1));
     reversed[4] = 9; // x-min past x-max
     std::vector<uint8_t> huge = RawPcx(4, 4, 4, std::vector<uint8_t>(16, 1));
@@ -269,16 +271,23 @@ TEST(LoadPCX, RefusesWhatItCannotShow) {
     huge[11] = 0x7F;
     std::vector<uint8_t> tooShort = RawPcx(4, 4, 4, {});
     tooShort.resize(128 + 767);
+    std::vector<uint8_t> fourBitPlanes = withHeader(3, 4);
+    fourBitPlanes[65] = 4;
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* reason;
     };
-    const Case cases[] = {{"one bit per pixel", oneBit},
-                          {"three planes", twoPlanes},
-                          {"negative width", reversed},
-                          {"32767 x 32767", huge},
-                          {"shorter than header and palette", tooShort},
-                          {"nothing", {}}};
+    const Case cases[] = {{"8 bits in two planes", withHeader(65, 2), "8 bit(s) per pixel in 2 plane(s)"},
+                          {"4 bits in four planes", fourBitPlanes, "4 bit(s) per pixel in 4 plane(s)"},
+                          {"16 bits per pixel", withHeader(3, 16), "16 bit(s)"},
+                          {"not a PCX", withHeader(0, 'V'), "not a PCX picture"},
+                          {"unknown encoding", withHeader(2, 7), "encoding 7"},
+                          {"negative width", reversed, "size"},
+                          {"32767 x 32767", huge, "size"},
+                          {"shorter than header and palette", tooShort, "256-colour"},
+                          {"header cut short", std::vector<uint8_t>(100, 0x0A), "header"},
+                          {"nothing", {}, "header"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto archive = Archive({{"bad.pcx", c.bytes}}, "title.stuff");
@@ -293,12 +302,134 @@ TEST(LoadPCX, RefusesWhatItCannotShow) {
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("title.stuff"), std::string::npos);
         EXPECT_NE(log.lines[0].find("bad.pcx"), std::string::npos);
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
     }
     auto archive = Archive({{"a.pcx", {}}});
     TSprite sprite;
     LogCapture log;
     EXPECT_FALSE(LoadPCX(*archive, sprite, "missing.pcx", false, nullptr));
     EXPECT_TRUE(log.lines.empty()) << "a missing entry is not an error worth a log line";
+}
+
+// The 16-colour header palette as drawing programs fill it: entry i a distinct colour.
+std::array<uint8_t, 48> HeaderPalette() {
+    std::array<uint8_t, 48> rgb{};
+    for (size_t i = 0; i < 16; ++i) {
+        rgb[i * 3] = uint8_t(i * 16 + 8);
+        rgb[i * 3 + 1] = uint8_t(255 - i * 12);
+        rgb[i * 3 + 2] = uint8_t(i * 5 + 100);
+    }
+    return rgb;
+}
+
+// Pictures of fewer colours, and 24-bit ones, as drawing programs write them: packed, planar, padded,
+// odd widths, an empty header palette, the uncompressed variant.
+TEST(LoadPCX, DecodesThePaletteKindsAndTwentyFourBitPictures) {
+    struct Case {
+        const char* what;
+        int bits, planes, width;
+        bool emptyPalette = false;
+        bool encoded = true;
+        int bytesPerLine = 0;
+    };
+    const Case cases[] = {
+        {"1 bit", 1, 1, 13},
+        {"1 bit, empty header palette: black and white", 1, 1, 9, true},
+        {"1 bit, wide padding", 1, 1, 5, false, true, 6},
+        {"2 bits packed", 2, 1, 7},
+        {"4 bits packed", 4, 1, 11},
+        {"4 bits packed, empty header palette: the standard colours", 4, 1, 4, true},
+        {"4 bits packed, uncompressed", 4, 1, 6, false, false},
+        {"1 bit in 2 planes", 1, 2, 10},
+        {"1 bit in 3 planes", 1, 3, 17},
+        {"1 bit in 4 planes", 1, 4, 8},
+        {"1 bit in 4 planes, empty header palette", 1, 4, 3, true},
+        {"24 bits", 8, 3, 6},
+        {"24 bits, odd width and padding", 8, 3, 5, false, true, 8},
+    };
+    // The standard 16 colours, written out here so the test does not share the reader's table.
+    const uint8_t standard[16][3] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+                                     {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+                                     {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+                                     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writers::PcxPlanes pic;
+        pic.bitsPerPixel = c.bits;
+        pic.planes = c.planes;
+        pic.width = c.width;
+        pic.height = 4;
+        pic.encoded = c.encoded;
+        pic.bytesPerLine = c.bytesPerLine;
+        if (!c.emptyPalette) pic.headerPalette = HeaderPalette();
+        const bool rgb = c.bits == 8;
+        const int colours = rgb ? 0 : 1 << (c.bits * c.planes);
+        for (int i = 0; i < c.width * pic.height; ++i) {
+            pic.indices.push_back(uint8_t((i * 7 + i / c.width) % std::max(colours, 1)));
+            pic.rgb.push_back(uint32_t(i * 0x0A1B3C + 0x102030) & 0xFFFFFF);
+        }
+        auto archive = Archive({{"pic.pcx", writers::WritePcxPlanes(pic)}}, "title.stuff");
+        TSprite sprite;
+        PaletteTable palette{};
+        palette[1000] = 99;
+        LogCapture log;
+        ASSERT_TRUE(LoadPCX(*archive, sprite, "pic.pcx", false, &palette));
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        ASSERT_EQ(sprite.Surface->width, c.width);
+        ASSERT_EQ(sprite.Surface->height, pic.height);
+
+        // What colour index i must look like.
+        auto colourOf = [&](int i) -> std::array<uint8_t, 3> {
+            if (!c.emptyPalette) return {pic.headerPalette[size_t(i) * 3], pic.headerPalette[size_t(i) * 3 + 1],
+                                         pic.headerPalette[size_t(i) * 3 + 2]};
+            if (colours == 2) return i ? std::array<uint8_t, 3>{255, 255, 255} : std::array<uint8_t, 3>{0, 0, 0};
+            return {standard[i][0], standard[i][1], standard[i][2]};
+        };
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const size_t i = size_t(y * c.width + x);
+                uint16_t expected;
+                if (rgb) {
+                    const uint32_t v = pic.rgb[i];
+                    expected = RGBTo565(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+                } else {
+                    const auto rgbOf = colourOf(pic.indices[i]);
+                    expected = RGBTo565(rgbOf[0], rgbOf[1], rgbOf[2]);
+                }
+                ASSERT_EQ(sprite.Surface->At(x, y), expected) << x << "," << y;
+            }
+        if (rgb) {
+            EXPECT_EQ(palette[1000], 99) << "a 24-bit picture has no palette to give";
+        } else {
+            for (int i = 0; i < colours; ++i)
+                for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(palette[size_t(i) * 4 + size_t(ch)], colourOf(i)[size_t(ch)]);
+            EXPECT_EQ(palette[1000], 0) << "entries past the picture's colours are cleared";
+        }
+    }
+}
+
+TEST(LoadPCX, APaletteKindCutShortKeepsWhatItHolds) {
+    writers::PcxPlanes pic;
+    pic.bitsPerPixel = 1;
+    pic.planes = 4;
+    pic.width = 16;
+    pic.height = 3;
+    pic.encoded = false;
+    pic.headerPalette = HeaderPalette();
+    pic.indices.assign(16 * 3, 9);
+    auto bytes = writers::WritePcxPlanes(pic);
+    bytes.resize(bytes.size() - 10); // the last line's planes 0 to 3 hold 2 bytes each: 8 are missing
+    auto archive = Archive({{"cut.pcx", bytes}});
+    TSprite sprite;
+    LogCapture log;
+    ASSERT_TRUE(LoadPCX(*archive, sprite, "cut.pcx", false, nullptr));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("cut.pcx"), std::string::npos);
+    const uint16_t nine = RGBTo565(pic.headerPalette[27], pic.headerPalette[28], pic.headerPalette[29]);
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(sprite.Surface->At(x, 1), nine) << x;
+        EXPECT_EQ(sprite.Surface->At(x, 2), 0) << x; // its plane 3 never came
+    }
 }
 
 std::vector<uint8_t> ReadCorpus(const std::string& name) {
@@ -335,10 +466,19 @@ TEST(LoadPCX, CorpusFilesFromOtherTools) {
         auto archive = Archive({{"pil184.pcx", bytes}}, "corpus.stuff");
         TSprite sprite;
         LogCapture log;
-        EXPECT_FALSE(LoadPCX(*archive, sprite, "pil184.pcx", true, nullptr));
-        EXPECT_TRUE(sprite.Empty());
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("pil184.pcx"), std::string::npos);
+        // A 1-bit picture whose window starts at (1, 1): black and white from its header palette.
+        ASSERT_TRUE(LoadPCX(*archive, sprite, "pil184.pcx", true, nullptr));
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        ASSERT_EQ(sprite.Surface->width, 447);
+        ASSERT_EQ(sprite.Surface->height, 144);
+        const uint16_t white = RGBTo565(255, 255, 255);
+        size_t whites = 0;
+        for (uint16_t p : sprite.Surface->pixels) {
+            ASSERT_TRUE(p == 0 || p == white) << p;
+            whites += p == white;
+        }
+        // Counted by decoding the file by hand: bit set = header colour 1 = white.
+        EXPECT_EQ(whites, 55843u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "writers/PcxWriter.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace kov::writers {
@@ -52,6 +53,51 @@ std::vector<uint8_t> WritePcx(const Image8& image) {
     }
     out.push_back(0x0C);
     out.insert(out.end(), image.palette.begin(), image.palette.end());
+    return out;
+}
+
+std::vector<uint8_t> WritePcxPlanes(const PcxPlanes& picture) {
+    const int width = std::max(picture.width, 0), height = std::max(picture.height, 0);
+    const bool rgb = picture.bitsPerPixel == 8;
+    const int lineBits = width * (rgb ? 8 : picture.bitsPerPixel);
+    const int bytesPerLine = picture.bytesPerLine > 0 ? picture.bytesPerLine : ((lineBits + 7) / 8 + 1) & ~1;
+
+    std::vector<uint8_t> out(128, 0);
+    out[0] = 0x0A;
+    out[1] = 5;
+    out[2] = picture.encoded ? 1 : 0;
+    out[3] = uint8_t(picture.bitsPerPixel);
+    PutU16(out, 8, width - 1);
+    PutU16(out, 10, height - 1);
+    PutU16(out, 12, 72);
+    PutU16(out, 14, 72);
+    std::copy(picture.headerPalette.begin(), picture.headerPalette.end(), out.begin() + 16);
+    out[65] = uint8_t(picture.planes);
+    PutU16(out, 66, bytesPerLine);
+    PutU16(out, 68, 1);
+
+    std::vector<uint8_t> line(size_t(bytesPerLine));
+    for (int y = 0; y < height; ++y)
+        for (int p = 0; p < picture.planes; ++p) {
+            std::fill(line.begin(), line.end(), 0);
+            for (int x = 0; x < width; ++x) {
+                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                if (rgb) {
+                    const uint32_t colour = i < picture.rgb.size() ? picture.rgb[i] : 0;
+                    line[size_t(x)] = uint8_t(colour >> (16 - 8 * p));
+                    continue;
+                }
+                const int index = i < picture.indices.size() ? picture.indices[i] : 0;
+                // Planar pictures give one bit of the index to each plane; packed ones all of it to one.
+                const int value = picture.planes > 1 ? (index >> p) & 1 : index;
+                const int bit = x * picture.bitsPerPixel;
+                line[size_t(bit / 8)] |= uint8_t(value << (8 - picture.bitsPerPixel - bit % 8));
+            }
+            if (picture.encoded)
+                EncodeLine(out, line.data(), bytesPerLine);
+            else
+                out.insert(out.end(), line.begin(), line.end());
+        }
     return out;
 }
 
