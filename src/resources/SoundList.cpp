@@ -1,6 +1,5 @@
 #include "resources/SoundList.h"
 
-#include "core/ByteReader.h"
 #include "platform/Log.h"
 
 #include <algorithm>

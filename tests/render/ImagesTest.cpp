@@ -418,7 +418,8 @@ TEST(LoadPCX, APaletteKindCutShortKeepsWhatItHolds) {
     pic.headerPalette = HeaderPalette();
     pic.indices.assign(16 * 3, 9);
     auto bytes = writers::WritePcxPlanes(pic);
-    bytes.resize(bytes.size() - 10); // the last line's planes 0 to 3 hold 2 bytes each: 8 are missing
+    // Each line holds 4 planes of 2 bytes; the last line keeps planes 0 and 1 and a byte of plane 2.
+    bytes.resize(bytes.size() - 3);
     auto archive = Archive({{"cut.pcx", bytes}});
     TSprite sprite;
     LogCapture log;

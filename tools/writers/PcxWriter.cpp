@@ -76,7 +76,7 @@ std::vector<uint8_t> WritePcxPlanes(const PcxPlanes& picture) {
     PutU16(out, 66, bytesPerLine);
     PutU16(out, 68, 1);
 
-    std::vector<uint8_t> line(size_t(bytesPerLine));
+    std::vector<uint8_t> line(static_cast<size_t>(bytesPerLine));
     for (int y = 0; y < height; ++y)
         for (int p = 0; p < picture.planes; ++p) {
             std::fill(line.begin(), line.end(), 0);
