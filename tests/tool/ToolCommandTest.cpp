@@ -262,6 +262,62 @@ TEST(ToolPictures, FilmFramesBecomePngs) {
     EXPECT_NE(RunTool(dir, {"topng", dir / "absent.flc", dir / "frames2"}).exitCode, 0);
 }
 
+// topng knows a film by its magic word, not its name: FLC, FLI and Animator's cels under any name, loose or
+// in an archive, become a folder of frames; a picture named like a film is still a picture.
+TEST(ToolPictures, FilmsAreKnownByTheirContent) {
+    TempDir dir;
+    writers::FlcWriter film(4, 2);
+    for (int f = 0; f < 3; ++f) film.AddFrame(writers::Image8(4, 2, uint8_t(f + 1)));
+    const auto flc = film.Finish();
+    auto fli = flc;
+    fli[4] = 0x11; // the same frames under FLI's magic word
+    auto readCorpus = [](const char* name) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(writers::ReadFileBytes(std::string(KOVRANT_CORPUS_DIR) + "/flic/real/" + name, bytes)) << name;
+        return bytes;
+    };
+    WriteBytes(dir / "intro.dat", flc);
+    WriteBytes(dir / "film.pcx", fli);
+    WriteBytes(dir / "ann2", readCorpus("ANN2.FLI"));
+    WriteBytes(dir / "sun.vsp", readCorpus("SUN.CEL"));
+    WriteBytes(dir / "films.stuff", writers::WriteStuff({{"opening.bin", flc}}));
+    struct Case {
+        std::string input;
+        int width, height;
+    };
+    const Case cases[] = {{dir / "intro.dat", 4, 2},
+                          {dir / "film.pcx", 4, 2},
+                          {dir / "ann2", 320, 200},
+                          {dir / "sun.vsp", 146, 140},
+                          {dir / "films.stuff:OPENING.BIN", 4, 2}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string frames = dir / ("frames" + std::to_string(n++));
+        const auto run = RunTool(dir, {"topng", c.input, frames});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("frames"), std::string::npos) << run.out;
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(png::ReadRgba(frames + "/frame001.png", w, h, pixels));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
+
+    // The other way round: a PCX picture named .flc is converted as a picture.
+    writers::Image8 picture(2, 2, 7);
+    picture.palette[21] = 255;
+    WriteBytes(dir / "still.flc", writers::WritePcx(picture));
+    const auto run = RunTool(dir, {"topng", dir / "still.flc", dir / "still.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(png::ReadRgba(dir / "still.png", w, h, pixels));
+    EXPECT_EQ(w, 2);
+    const Rgb24 red = Convert565To24(RGBTo565(255, 0, 0));
+    EXPECT_EQ(pixels[0], 0xFF000000u | uint32_t(red.red) << 16 | uint32_t(red.green) << 8 | red.blue);
+}
+
 // towav writes what the game plays: the same decoded samples as a plain PCM WAV, 8-bit for 8-bit files and
 // 16-bit otherwise, from a loose file or an archive entry; a refused sound writes nothing and says why.
 TEST(ToolSounds, TowavWritesThePcmTheGamePlaysOrTheRefusal) {

@@ -9,8 +9,15 @@
 
 namespace kov::tool {
 
-int FlcToPng(const std::string& file, const std::string& outDir) {
-    auto flc = tflc8to16::Create(file, true);
+bool IsFilm(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 6) return false;
+    const unsigned magic = bytes[4] | unsigned(bytes[5]) << 8;
+    return magic == 0xAF11 || magic == 0xAF12; // FLI, FLC
+}
+
+int FlcToPng(std::vector<uint8_t> bytes, const std::string& label, const std::string& outDir) {
+    const std::string& file = label;
+    auto flc = tflc8to16::FromBytes(std::move(bytes), label, true);
     if (!flc) return Fail("not a readable FLC/FLI animation: " + file);
     std::error_code error;
     std::filesystem::create_directories(outDir, error);

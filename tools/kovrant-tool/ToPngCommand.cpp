@@ -61,16 +61,23 @@ int ToPng(const std::vector<std::string>& args) {
         }
     }
     if (positional.size() != 2)
-        return Fail("usage: topng FILE[:ENTRY] OUT.png [--frame N] | FILM.flc OUT_DIR/");
+        return Fail("usage: topng FILE[:ENTRY] OUT.png [--frame N] | FILM[:ENTRY] OUT_DIR/");
     const std::string& out = positional[1];
-    // Films are loose files; every frame becomes a PNG of its own.
-    if (LowerExtension(positional[0]) == ".flc") return FlcToPng(positional[0], out);
 
     ToolInput input;
     std::string error;
     if (!OpenInput(positional[0], input, error)) return Fail(error);
+    const auto data = input.archive->Current();
+    // A film, whatever its name: every frame becomes a PNG of its own.
+    if (IsFilm(data) && !(data.size() >= 4 && std::memcmp(data.data(), VspMagic, 4) == 0)) {
+        LogCapture log;
+        const int status = FlcToPng({data.begin(), data.end()}, input.label, out);
+        if (status != 0) return status;
+        log.Replay();
+        return 0;
+    }
     LogCapture log;
-    switch (KindOf(input.entry, input.archive->Current())) {
+    switch (KindOf(input.entry, data)) {
     case PictureKind::Vsp: {
         std::vector<TSprite> frames(size_t(frame) + 1);
         const int count = LoadVsp(*input.archive, frames.data(), frame, true, input.entry);
@@ -93,11 +100,11 @@ int ToPng(const std::vector<std::string>& args) {
     case PictureKind::Unknown:
         break;
     }
-    return Fail(input.label + ": not a VSP or PCX picture");
+    return Fail(input.label + ": not a VSP or PCX picture, nor an FLC/FLI film");
 }
 
 KOVRANT_TOOL_COMMAND("topng", "FILE[:ENTRY] OUT.png [--frame N]",
-                     "a VSP frame or PCX picture as PNG (FILM.flc OUT_DIR/: every frame)", ToPng);
+                     "a VSP frame or PCX picture as PNG (a FLC/FLI film: every frame into OUT as a folder)", ToPng);
 
 } // namespace
 } // namespace kov::tool
