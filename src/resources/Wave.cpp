@@ -243,6 +243,9 @@ WaveResult DecodeWave(std::span<const uint8_t> bytes, WaveData& out, std::string
             }
         }
     }
+    // A block codec's last block is played whole: its "fact" chunk could cut the padding off, but some
+    // writers store a wrong count there (libsndfile's IMA ADPCM gives one block's frames), and a
+    // little silence is better than a clipped sound.
     if (out.samples.empty()) {
         why = "no samples";
         out = WaveData{};
