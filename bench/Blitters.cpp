@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -43,6 +44,7 @@ struct Image {
     Image(int w, int h, const std::vector<uint16_t>& px, bool keyed) {
         CreateSprite(ours, w, h, true);
         std::memcpy(ours.Surface->pixels.data(), px.data(), px.size() * 2);
+        MakeKeyRuns(*ours.Surface); // as the loaders do
         sdl = Make(w, h, px, keyed, false);
         sdlRle = Make(w, h, px, keyed, true);
     }
@@ -105,8 +107,20 @@ struct RowsFor {
         UseVectorRows(engine == Engine::OursSse2   ? VectorRows::Sse2
                       : engine == Engine::OursAvx2 ? VectorRows::Avx2
                                                    : VectorRows::Avx512);
+        UseKeyedCopies(ForcedKeyedCopies());
     }
-    ~RowsFor() { UseVectorRows(VectorRows::Avx512); }
+    ~RowsFor() {
+        UseVectorRows(VectorRows::Avx512);
+        UseKeyedCopies(KeyedCopies::Fastest);
+    }
+
+    // KOVRANT_KEYED_COPIES=runs or =masked makes every keyed copy go that way, to compare the two.
+    static KeyedCopies ForcedKeyedCopies() {
+        const char* way = std::getenv("KOVRANT_KEYED_COPIES");
+        if (way && std::strcmp(way, "runs") == 0) return KeyedCopies::Runs;
+        if (way && std::strcmp(way, "masked") == 0) return KeyedCopies::MaskedRows;
+        return KeyedCopies::Fastest;
+    }
 };
 
 void Draw(Screen& screen, Image& image, int x, int y, int mode, Engine engine) {

@@ -10,6 +10,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kov {
 namespace {
@@ -361,7 +362,7 @@ static TSprite QuarterTurn(const TSprite& frame) {
     turned.Kind = KindBlank;
     turned.Surface = std::make_shared<Surface>(h, w);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) turned.Surface->At(h - 1 - y, x) = frame.Surface->At(x, y);
+        for (int x = 0; x < w; ++x) turned.Surface->At(h - 1 - y, x) = std::as_const(*frame.Surface).At(x, y);
     return turned;
 }
 

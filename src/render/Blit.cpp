@@ -75,6 +75,59 @@ inline void DestKeyRow(uint16_t* d, const uint16_t* s, int n) {
     for (; i < n; ++i) d[i] = d[i] ? d[i] : s[i];
 }
 
+// One opaque run of n >= 1 pixels. The last block of a run is stored where it ends, over pixels the
+// run already copied, so a run needs no scalar tail and never writes outside itself.
+inline void RunCopy(uint16_t* d, const uint16_t* s, int n) {
+#if defined(__SSE2__)
+    if (n >= 8) {
+        for (int i = 0; i + 8 < n; i += 8) Store(d + i, Load(s + i));
+        Store(d + n - 8, Load(s + n - 8));
+        return;
+    }
+#endif
+    if (n >= 4) {
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 4, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 4, &b, 8);
+    } else if (n >= 2) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 2, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 2, &b, 4);
+    } else {
+        d[0] = s[0];
+    }
+}
+
+// The runs of source rows sy .. sy + h - 1 that fall in columns sx .. sx + w - 1, copied to (dx, dy).
+// Written as a macro so that each vector width's copy inlines into a loop compiled for that width.
+#define KOVRANT_RUN_ROWS(COPY)                                                                           \
+    const KeyRuns& k = src.keyRuns;                                                                      \
+    const KeyRuns::Run* runs = k.runs.data();                                                            \
+    const uint32_t* first = k.rowStart.data() + sy;                                                      \
+    uint16_t* d = dst.Row(dy) + dx;                                                                      \
+    const uint16_t* s = src.Row(sy);                                                                     \
+    if (sx == 0 && w == src.width) {                                                                     \
+        for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch)                                \
+            for (uint32_t r = first[row], end = first[row + 1]; r < end; ++r)                            \
+                COPY(d + runs[r].start, s + runs[r].start, runs[r].length);                              \
+        return;                                                                                          \
+    }                                                                                                    \
+    const int right = sx + w;                                                                            \
+    for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch)                                    \
+        for (uint32_t r = first[row], end = first[row + 1]; r < end; ++r) {                              \
+            const int a = std::max<int>(runs[r].start, sx);                                              \
+            const int e = std::min<int>(runs[r].start + runs[r].length, right);                          \
+            if (a < e) COPY(d + (a - sx), s + a, e - a);                                                 \
+        }
+
+void RunRows(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
+    KOVRANT_RUN_ROWS(RunCopy)
+}
+
 template <int Mode> inline void RowOf(uint16_t* d, const uint16_t* s, int n) {
     if constexpr (Mode == BlitSourceKey)
         SourceKeyRow(d, s, n);
@@ -98,11 +151,27 @@ inline void CopyRow(uint16_t* d, const uint16_t* s, int n, int mode) {
     }
 }
 
+// Tiles and most sprites are 32 or 64 pixels wide: rows of a width known when compiling are a few
+// straight stores, where a general row pays its loop and tail tests on every line.
+#define KOVRANT_FIXED_WIDTHS(NAME, ...)                                                                  \
+    switch (w) {                                                                                         \
+    case 32:                                                                                             \
+        return NAME<Mode, 32>(__VA_ARGS__);                                                              \
+    case 64:                                                                                             \
+        return NAME<Mode, 64>(__VA_ARGS__);                                                              \
+    default:                                                                                             \
+        return NAME<Mode, 0>(__VA_ARGS__);                                                               \
+    }
+
+template <int Mode, int Fixed>
+void CopyRowsOf(uint16_t* d, int dpitch, const uint16_t* s, int spitch, int w, int h) {
+    const int n = Fixed ? Fixed : w;
+    for (int row = 0; row < h; ++row, d += dpitch, s += spitch) RowOf<Mode>(d, s, n);
+}
+
 template <int Mode>
 void CopyRows(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
-    uint16_t* d = dst.Row(dy) + dx;
-    const uint16_t* s = src.Row(sy) + sx;
-    for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch) RowOf<Mode>(d, s, w);
+    KOVRANT_FIXED_WIDTHS(CopyRowsOf, dst.Row(dy) + dx, dst.pitch, src.Row(sy) + sx, src.pitch, w, h)
 }
 
 #if defined(KOVRANT_AVX2_ROWS)
@@ -151,19 +220,33 @@ KOVRANT_AVX2 inline void DestKeyRowAvx2(uint16_t* d, const uint16_t* s, int n) {
     DestKeyRow(d + i, s + i, n - i);
 }
 
+template <int Mode, int Fixed>
+KOVRANT_AVX2 void CopyRowsOfAvx2(uint16_t* d, int dpitch, const uint16_t* s, int spitch, int w, int h) {
+    const int n = Fixed ? Fixed : w;
+    for (int row = 0; row < h; ++row, d += dpitch, s += spitch) {
+        if constexpr (Mode == BlitSourceKey)
+            SourceKeyRowAvx2(d, s, n);
+        else if constexpr (Mode == BlitDestKey)
+            DestKeyRowAvx2(d, s, n);
+        else
+            OpaqueRowAvx2(d, s, n);
+    }
+}
+
 template <int Mode>
 KOVRANT_AVX2 void CopyRowsAvx2(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
                                int h) {
-    uint16_t* d = dst.Row(dy) + dx;
-    const uint16_t* s = src.Row(sy) + sx;
-    for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch) {
-        if constexpr (Mode == BlitSourceKey)
-            SourceKeyRowAvx2(d, s, w);
-        else if constexpr (Mode == BlitDestKey)
-            DestKeyRowAvx2(d, s, w);
-        else
-            OpaqueRowAvx2(d, s, w);
-    }
+    KOVRANT_FIXED_WIDTHS(CopyRowsOfAvx2, dst.Row(dy) + dx, dst.pitch, src.Row(sy) + sx, src.pitch, w, h)
+}
+
+KOVRANT_AVX2 inline void RunCopyAvx2(uint16_t* d, const uint16_t* s, int n) {
+    if (n < 16) return RunCopy(d, s, n);
+    for (int i = 0; i + 16 < n; i += 16) Store256(d + i, Load256(s + i));
+    Store256(d + n - 16, Load256(s + n - 16));
+}
+
+KOVRANT_AVX2 void RunRowsAvx2(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
+    KOVRANT_RUN_ROWS(RunCopyAvx2)
 }
 
 // 512-bit rows with per-pixel masks: a keyed copy becomes one masked store per 32 pixels, with no
@@ -182,21 +265,40 @@ template <int Mode> KOVRANT_AVX512 inline void Row32(uint16_t* d, const uint16_t
     }
 }
 
-template <int Mode>
-KOVRANT_AVX512 void CopyRowsAvx512(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
-                                   int h) {
-    uint16_t* d = dst.Row(dy) + dx;
-    const uint16_t* s = src.Row(sy) + sx;
-    const int whole = w & ~31;
-    const __mmask32 rest = __mmask32((1u << (w & 31)) - 1);
-    for (int row = 0; row < h; ++row, d += dst.pitch, s += src.pitch) {
-        if (Mode == BlitOpaque && w > 256) {
-            std::memcpy(d, s, size_t(w) * sizeof(uint16_t));
+template <int Mode, int Fixed>
+KOVRANT_AVX512 void CopyRowsOfAvx512(uint16_t* d, int dpitch, const uint16_t* s, int spitch, int w, int h) {
+    const int n = Fixed ? Fixed : w;
+    const int whole = n & ~31;
+    const __mmask32 rest = __mmask32((1u << (n & 31)) - 1);
+    for (int row = 0; row < h; ++row, d += dpitch, s += spitch) {
+        if (Mode == BlitOpaque && n > 256) {
+            std::memcpy(d, s, size_t(n) * sizeof(uint16_t));
             continue;
         }
         for (int i = 0; i < whole; i += 32) Row32<Mode>(d + i, s + i, __mmask32(0xFFFFFFFFu));
         if (rest) Row32<Mode>(d + whole, s + whole, rest);
     }
+}
+
+template <int Mode>
+KOVRANT_AVX512 void CopyRowsAvx512(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
+                                   int h) {
+    KOVRANT_FIXED_WIDTHS(CopyRowsOfAvx512, dst.Row(dy) + dx, dst.pitch, src.Row(sy) + sx, src.pitch, w, h)
+}
+
+// A run is whole 32-pixel stores and one masked store for its end.
+KOVRANT_AVX512 inline void RunCopyAvx512(uint16_t* d, const uint16_t* s, int n) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) _mm512_storeu_si512(d + i, _mm512_loadu_si512(s + i));
+    if (i < n) {
+        const __mmask32 m = __mmask32((1u << (n - i)) - 1);
+        _mm512_mask_storeu_epi16(d + i, m, _mm512_maskz_loadu_epi16(m, s + i));
+    }
+}
+
+KOVRANT_AVX512 void RunRowsAvx512(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
+                                  int h) {
+    KOVRANT_RUN_ROWS(RunCopyAvx512)
 }
 
 VectorRows BestRows() {
@@ -214,6 +316,40 @@ VectorRows BestRows() {
 VectorRows& RowsInUse() {
     static VectorRows rows = BestRows();
     return rows;
+}
+
+KeyedCopies& KeyedCopiesInUse() {
+    static KeyedCopies way = KeyedCopies::Fastest;
+    return way;
+}
+
+// Whether a keyed copy of src takes its runs with the rows now in use.
+bool CopyByRuns(const Surface& src) {
+    if (!src.KeyRunsCurrent()) return false;
+    switch (KeyedCopiesInUse()) {
+    case KeyedCopies::Runs:
+        return true;
+    case KeyedCopies::MaskedRows:
+        return false;
+    default:
+        return src.keyRuns.runsFaster >> int(RowsInUse()) & 1;
+    }
+}
+
+void RunRowsBest(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
+    switch (RowsInUse()) {
+#if defined(KOVRANT_AVX2_ROWS)
+    case VectorRows::Avx512:
+        RunRowsAvx512(dst, dx, dy, src, sx, sy, w, h);
+        break;
+    case VectorRows::Avx2:
+        RunRowsAvx2(dst, dx, dy, src, sx, sy, w, h);
+        break;
+#endif
+    default:
+        RunRows(dst, dx, dy, src, sx, sy, w, h);
+        break;
+    }
 }
 
 template <int Mode>
@@ -238,7 +374,10 @@ void CopyBlock(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy,
     if (&dst != &src) {
         switch (mode) {
         case BlitSourceKey:
-            CopyRowsBest<BlitSourceKey>(dst, dx, dy, src, sx, sy, w, h);
+            if (CopyByRuns(src))
+                RunRowsBest(dst, dx, dy, src, sx, sy, w, h);
+            else
+                CopyRowsBest<BlitSourceKey>(dst, dx, dy, src, sx, sy, w, h);
             break;
         case BlitDestKey:
             CopyRowsBest<BlitDestKey>(dst, dx, dy, src, sx, sy, w, h);
@@ -361,7 +500,67 @@ void TintImpl(TSprite& sprite, int x1i, int y1i, int x2i, int y2i, int r, int g,
     });
 }
 
+// Cost of a keyed copy in units of one vector store, per vector width (8, 16 or 32 pixels): masked
+// rows test and merge every block of every row; runs pay a fixed cost per run (finding it, the loop,
+// the overlapping last store) and a store per block of it, and nothing for the clear pixels. Measured
+// in bench/Blitters.cpp: scattered pixels (short runs) go by masked rows, shapes (long runs) by runs.
+constexpr int kPixelsPerBlock[] = {8, 16, 32};
+constexpr double kMaskedBlockCost[] = {2.0, 2.0, 1.5};
+constexpr double kRunCost[] = {2.0, 1.5, 2.5};
+constexpr double kRowCost = 0.5;
+
+uint8_t RunsFaster(const Surface& s) {
+    uint8_t faster = 0;
+    for (int rows = 0; rows < 3; ++rows) {
+        const int block = kPixelsPerBlock[rows];
+        const double masked = double(s.height) * ((s.width + block - 1) / block) * kMaskedBlockCost[rows];
+        double byRuns = double(s.height) * kRowCost;
+        for (const KeyRuns::Run& r : s.keyRuns.runs) byRuns += kRunCost[rows] + (r.length + block - 1) / block;
+        if (byRuns < masked) faster |= uint8_t(1u << rows);
+    }
+    return faster;
+}
+
+// A keyed copy from a surface other than the destination needs runs that match its pixels.
+void KeepKeyRunsCurrent(Surface& src, const Surface& dst) {
+    if (&src != &dst && !src.KeyRunsCurrent()) MakeKeyRuns(src);
+}
+
 } // namespace
+
+void MakeKeyRuns(Surface& surface) {
+    KeyRuns& k = surface.keyRuns;
+    k.rowStart.clear();
+    k.runs.clear();
+    k.made = false;
+    const Surface& s = surface; // reading through a const surface leaves the pixels unchanged
+    if (s.width <= 0 || s.height <= 0 || s.width > 0xFFFF || s.pixels.size() < size_t(s.pitch) * size_t(s.height)) {
+        surface.pixels.MarkSeen();
+        return;
+    }
+    k.rowStart.reserve(size_t(s.height) + 1);
+    for (int y = 0; y < s.height; ++y) {
+        k.rowStart.push_back(uint32_t(k.runs.size()));
+        const uint16_t* row = s.Row(y);
+        int x = 0;
+        while (x < s.width) {
+            while (x < s.width && row[x] == 0) ++x;
+            if (x == s.width) break;
+            const int start = x;
+            while (x < s.width && row[x] != 0) ++x;
+            k.runs.push_back({uint16_t(start), uint16_t(x - start)});
+        }
+    }
+    k.rowStart.push_back(uint32_t(k.runs.size()));
+    k.runsFaster = RunsFaster(s);
+    k.made = true;
+    surface.pixels.MarkSeen();
+}
+
+KeyedCopies UseKeyedCopies(KeyedCopies way) {
+    KeyedCopiesInUse() = way;
+    return way;
+}
 
 VectorRows UseVectorRows(VectorRows widest) {
     RowsInUse() = std::min(widest, BestRows());
@@ -370,6 +569,7 @@ VectorRows UseVectorRows(VectorRows widest) {
 
 void DrawSprite(TSprite& dest, int x, int y, const TSprite& src, bool centre, int mode) {
     if (!Drawable(src) || !Drawable(dest)) return;
+    if (mode == BlitSourceKey) KeepKeyRunsCurrent(*src.Surface, *dest.Surface);
     Wide wx = x, wy = y;
     Centre(wx, wy, *src.Surface, centre);
     Surface& d = *dest.Surface;
@@ -379,6 +579,7 @@ void DrawSprite(TSprite& dest, int x, int y, const TSprite& src, bool centre, in
 void DrawSpriteClipped(TSprite& dest, int x, int y, const TSprite& src, bool centre, const ClipRect& clip,
                        int mode) {
     if (!Drawable(src) || !Drawable(dest)) return;
+    if (mode == BlitSourceKey) KeepKeyRunsCurrent(*src.Surface, *dest.Surface);
     Wide wx = x, wy = y;
     Centre(wx, wy, *src.Surface, centre);
     ClippedCopy(*dest.Surface, wx, wy, *src.Surface, clip.left, clip.top, clip.right, clip.bottom, mode);

@@ -22,6 +22,16 @@ enum BlitMode : int {
 enum class VectorRows { Sse2, Avx2, Avx512 };
 VectorRows UseVectorRows(VectorRows widest);
 
+// How keyed copies (BlitSourceKey) go: copying the source's opaque runs, testing whole vector rows
+// against the key with masks, or (the default) whichever of the two is faster for that sprite with the
+// rows in use. Tests and benchmarks force one to compare them. Answers the way now in use.
+enum class KeyedCopies { Fastest, Runs, MaskedRows };
+KeyedCopies UseKeyedCopies(KeyedCopies way);
+
+// Makes the surface's opaque runs (Surface::keyRuns) from its pixels as they are now. Loaders call it
+// once a sprite's pixels are in; a keyed copy of a surface whose pixels changed since makes them again.
+void MakeKeyRuns(Surface& surface);
+
 // Right and bottom are exclusive.
 struct ClipRect {
     int left, top, right, bottom;

@@ -1,6 +1,7 @@
 #include "render/Images.h"
 
 #include "platform/Log.h"
+#include "render/Blit.h"
 #include "render/Sprites.h"
 #include "resources/Stuff.h"
 
@@ -29,6 +30,7 @@ void ConvertTo555(TSprite& frame) {
     if (!frame.Surface) return;
     Surface& s = *frame.Surface;
     for (int y = 0; y < s.height; ++y) Convert565To555(s.Row(y), size_t(s.width));
+    MakeKeyRuns(s);
 }
 
 } // namespace
@@ -52,6 +54,7 @@ VspFrameResult ReadVspFrame(ByteReader& reader, TSprite& frame, bool systemMemor
         // Rows go straight into the surface rows; the file's words are little-endian like ours.
         Surface& s = *frame.Surface;
         for (int y = 0; y < height; ++y) reader.Read(s.Row(y), rowBytes);
+        MakeKeyRuns(s); // made once here rather than on the first keyed copy during play
     } else {
         // A surface that could not be made stays blank; the pixels are stepped over.
         reader.Skip(rowBytes * size_t(height));
