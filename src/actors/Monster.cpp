@@ -234,6 +234,9 @@ std::span<const uint8_t> TMonstList::Description(int entry) const {
 
 tMonster::tMonster(PlayContext& play, const tMonsterInfo& info, std::string deathAssignment_)
     : deathAssignment(std::move(deathAssignment_)), play_(play) {
+    // Room for what monsters make during play: hit fields and the money they drop.
+    ReserveBlocks(sizeof(tField), 16);
+    ReserveBlocks(sizeof(tGeneralItem), 8);
     id = IdMonster;
     lastDamage = 0;
     setinfo(info);

@@ -117,7 +117,13 @@ int32_t HeroDamage(int32_t amount, int32_t armourDefence, int32_t defence) {
 
 // ---- creation
 
+// Room for what the hero makes during play: shots, hit fields, thrown things.
+constexpr int kReservedShots = 16, kReservedFields = 16, kReservedThrows = 4;
+
 tPlayer::tPlayer(PlayContext& play, int32_t x_, int32_t y_) : play_(play) {
+    ReserveBlocks(sizeof(tGenericProjectile), kReservedShots);
+    ReserveBlocks(sizeof(tField), kReservedFields);
+    ReserveBlocks(sizeof(tThrowItem), kReservedThrows);
     stats.gold = 0;
     canLift = false;
     x = x_;
@@ -496,10 +502,9 @@ void tPlayer::CheckActions(PlayContext& play) {
 
 void tPlayer::CheckCheatCodes(PlayContext& play) {
     if (play.KeyBuffer.Count() == 0) return;
-    std::string typed = play.KeyBuffer.GetStr();
-    for (char& c : typed) c = char(std::toupper(static_cast<unsigned char>(c)));
+    // Checked every step: the queue is compared in place rather than copied into a string.
     for (const CheatCode& cheat : kCheatCodes) {
-        if (typed.size() >= cheat.code.size() && std::string_view(typed).ends_with(cheat.code)) {
+        if (play.KeyBuffer.EndsWithUpper(cheat.code)) {
             cheat.apply(*this);
             play.KeyBuffer.ClearKey();
             return;

@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kov {
@@ -101,6 +103,29 @@ struct Surface {
     bool KeyRunsCurrent() const { return keyRuns.made && !pixels.Changed(); }
 };
 
+// A name many records share, such as the file a sprite came from: copies share one string, so copying
+// a sprite during play never allocates.
+class SharedName {
+public:
+    SharedName() = default;
+    SharedName(std::string name)
+        : name_(name.empty() ? nullptr : std::make_shared<const std::string>(std::move(name))) {}
+    SharedName(const char* name) : SharedName(std::string(name ? name : "")) {}
+
+    const std::string& str() const { return name_ ? *name_ : Empty(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !name_; }
+    friend bool operator==(const SharedName& a, std::string_view b) { return std::string_view(a.str()) == b; }
+    friend std::ostream& operator<<(std::ostream& out, const SharedName& name) { return out << name.str(); }
+
+private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::string> name_;
+};
+
 // How a sprite's pixels were obtained (kept for inspection; software surfaces are never lost).
 enum SpriteKind : uint8_t { KindBlank = 0, KindLocked = 2, KindTile = 3, KindUploaded = 5 };
 
@@ -109,7 +134,7 @@ struct TSprite {
     int32_t Width = 0;
     int32_t Height = 0;
     uint8_t Kind = KindBlank;
-    std::string SourceFile;
+    SharedName SourceFile;
     int32_t SourcePos = 0;
     int32_t SourceSize = 0;
     std::shared_ptr<kov::Surface> Surface;

@@ -1,5 +1,7 @@
 #include "resources/KeyBuffer.h"
 
+#include <cctype>
+
 namespace kov {
 namespace {
 
@@ -45,6 +47,14 @@ void TKeyBuff::StopRec() {
 
 std::string TKeyBuff::GetStr() const {
     return LowBytes(queue_);
+}
+
+bool TKeyBuff::EndsWithUpper(std::string_view text) const {
+    if (text.size() > queue_.size()) return false;
+    auto value = queue_.end() - std::ptrdiff_t(text.size());
+    for (size_t i = 0; i < text.size(); ++i, ++value)
+        if (std::toupper(*value & 0xFF) != static_cast<unsigned char>(text[i])) return false;
+    return true;
 }
 
 int32_t TJoyBuff::RemoveJoy() {

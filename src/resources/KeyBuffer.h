@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace kov {
 
@@ -29,6 +30,8 @@ public:
     void StopRec();
     // The queued values, oldest first, each as the character of its low byte.
     std::string GetStr() const;
+    // Whether the newest values' characters, upper-cased, end with text (without building GetStr).
+    bool EndsWithUpper(std::string_view text) const;
     int32_t Count() const { return int32_t(queue_.size()); }
     int32_t RepeatDelay() const { return 0; }
 

@@ -1,12 +1,55 @@
 #include "world/Objects.h"
 
 #include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace kov {
 namespace {
 
 // Levels hold tens of objects; the kill list never needs to grow during play.
 constexpr size_t kKillReserve = 256;
+constexpr size_t kSpareNodes = 64;
+
+// The object blocks: free lists by size class (16-byte steps). Larger objects use the heap directly.
+// Only the game's thread makes and deletes objects.
+constexpr size_t kGrain = 16, kPooledLimit = 2048, kClasses = kPooledLimit / kGrain + 1;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* freeBlocks[kClasses];
+int freeCounts[kClasses];
+
+size_t ClassOf(size_t size) {
+    return (size + kGrain - 1) / kGrain;
+}
+
+// A free block is poisoned for the address sanitizer, so a use after delete is still reported.
+void Poison(void* block, size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_poison_memory_region(block, size);
+#else
+    (void)block, (void)size;
+#endif
+}
+void Unpoison(void* block, size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_unpoison_memory_region(block, size);
+#else
+    (void)block, (void)size;
+#endif
+}
+
+void PutBack(void* block, size_t sizeClass) {
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = freeBlocks[sizeClass];
+    freeBlocks[sizeClass] = free;
+    ++freeCounts[sizeClass];
+    Poison(block, sizeClass * kGrain);
+}
 
 // Half a size, rounded down.
 int64_t Half(int32_t size) {
@@ -25,8 +68,32 @@ bool tobj::Overlaps(const tobj& other) const {
     return !(right < otherLeft || left > otherRight || bottom < otherTop || top > otherBottom);
 }
 
+void* tobj::operator new(size_t size) {
+    if (size > kPooledLimit) return ::operator new(size);
+    const size_t sizeClass = ClassOf(size);
+    FreeBlock* block = freeBlocks[sizeClass];
+    if (!block) return ::operator new(sizeClass * kGrain);
+    Unpoison(block, sizeClass * kGrain);
+    freeBlocks[sizeClass] = block->next;
+    --freeCounts[sizeClass];
+    return block;
+}
+
+void tobj::operator delete(void* block, size_t size) noexcept {
+    if (!block) return;
+    if (size > kPooledLimit) return ::operator delete(block);
+    PutBack(block, ClassOf(size));
+}
+
+void tobj::ReserveBlocks(size_t size, int count) {
+    if (size > kPooledLimit) return;
+    const size_t sizeClass = ClassOf(size);
+    while (freeCounts[sizeClass] < count) PutBack(::operator new(sizeClass * kGrain), sizeClass);
+}
+
 tobjlist::tobjlist() {
     kills_.reserve(kKillReserve);
+    spare_.resize(kSpareNodes);
 }
 
 tobjlist::~tobjlist() {
@@ -38,7 +105,9 @@ tobjlist::~tobjlist() {
 tobj* tobjlist::AddHead(std::unique_ptr<tobj> object) {
     if (!object) return nullptr;
     tobj* raw = object.get();
-    objects_.push_front(std::move(object));
+    if (spare_.empty()) spare_.emplace_back();
+    spare_.front() = std::move(object);
+    objects_.splice(objects_.begin(), spare_, spare_.begin());
     raw->node_ = objects_.begin();
     raw->inList_ = true;
     return raw;
@@ -47,7 +116,9 @@ tobj* tobjlist::AddHead(std::unique_ptr<tobj> object) {
 tobj* tobjlist::AddTail(std::unique_ptr<tobj> object) {
     if (!object) return nullptr;
     tobj* raw = object.get();
-    objects_.push_back(std::move(object));
+    if (spare_.empty()) spare_.emplace_back();
+    spare_.front() = std::move(object);
+    objects_.splice(objects_.end(), spare_, spare_.begin());
     raw->node_ = std::prev(objects_.end());
     raw->inList_ = true;
     return raw;
@@ -98,7 +169,10 @@ void tobjlist::Erase(List::iterator node) {
     }
     if (cursor_ == node) ++cursor_;
     object->inList_ = false;
-    objects_.erase(node);
+    // The node goes to the spare list before the object is deleted, as erasing it did.
+    std::unique_ptr<tobj> gone = std::move(*node);
+    spare_.splice(spare_.end(), objects_, node);
+    gone.reset();
 }
 
 void tobjlist::RemoveLevelBound() {

@@ -48,6 +48,14 @@ public:
     // The class name shown in the state dump.
     virtual const char* ClassName() const { return "tobj"; }
 
+    // Objects come and go during play (shots, the hit fields of strokes, drops): their memory is kept,
+    // by size, for the next object of that size, so play allocates nothing once a few have existed.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
+    // Keeps at least count blocks ready for objects of this size; the hero and the monsters reserve
+    // for what they make, so even the first shot of a level allocates nothing.
+    static void ReserveBlocks(size_t size, int count);
+
 private:
     friend class tobjlist;
     std::list<std::unique_ptr<tobj>>::iterator node_{};
@@ -95,6 +103,8 @@ private:
     void Erase(List::iterator node);
 
     List objects_;
+    // Nodes of removed objects, kept for the next objects added: adding and removing allocate nothing.
+    List spare_;
     List::iterator cursor_ = objects_.end();
     std::vector<tobj*> kills_;
     std::vector<std::unique_ptr<tobj>> pending_;
