@@ -105,17 +105,6 @@ void AnimationStep(Game& game) {
     world.objects.ProcessKills();
 }
 
-void DrawFrame(Game& game) {
-    if (!game.World || !game.World->current) return;
-    tworld& world = *game.World;
-    ++game.FrameCounter;
-    world.current->drawmap(game, game.ViewX, game.ViewY, game.BackSprite);
-    world.objects.DrawAll(game);
-    world.current->overmap(game, game.ViewX, game.ViewY, game.BackSprite);
-    world.objects.DrawStatusAll(game);
-    world.levelChanging = false;
-    game.PresentFrame();
-}
 
 // Steps 1-4, 6 and 7 of a new game, shared with PrepareWorld.
 void BuildWorld(Game& game) {
@@ -182,6 +171,18 @@ void FinishWorld(Game& game) {
 }
 
 } // namespace
+
+void DrawFrame(Game& game) {
+    if (!game.World || !game.World->current) return;
+    tworld& world = *game.World;
+    ++game.FrameCounter;
+    world.current->drawmap(game, game.ViewX, game.ViewY, game.BackSprite);
+    world.objects.DrawAll(game);
+    world.current->overmap(game, game.ViewX, game.ViewY, game.BackSprite);
+    world.objects.DrawStatusAll(game);
+    world.levelChanging = false;
+    game.PresentFrame();
+}
 
 void PlayMode(Game& game) {
     platform::Clock& clock = *game.platform.clock;

@@ -13,6 +13,8 @@ int RunMainLoop(Game& game);
 // Answers false when the run is over.
 bool IdleStep(Game& game);
 
+// One play frame: the map, the objects, the over layer and the status, then presented.
+void DrawFrame(Game& game);
 // Play: logic in fixed 25 ms steps, frames paced by the cost of the last one.
 void PlayMode(Game& game);
 // A new game: a new world and the start level; then play.
