@@ -27,10 +27,11 @@ size_t ClassOf(size_t size) {
     return (size + kGrain - 1) / kGrain;
 }
 
-// A free block is poisoned for the address sanitizer, so a use after delete is still reported.
+// A free block is poisoned for the address sanitizer, so a use after delete is still reported. Its link
+// stays readable: the leak checker follows the free list through it, so kept blocks are not leaks.
 void Poison(void* block, size_t size) {
 #if defined(__SANITIZE_ADDRESS__)
-    __asan_poison_memory_region(block, size);
+    __asan_poison_memory_region(static_cast<char*>(block) + sizeof(FreeBlock), size - sizeof(FreeBlock));
 #else
     (void)block, (void)size;
 #endif
