@@ -48,14 +48,7 @@ void PixelGrid::Polygon(const std::vector<art::Point>& points, uint8_t material)
         float py = float(y) + 0.5f;
         for (int x = 0; x < width_; ++x) {
             float px = float(x) + 0.5f;
-            bool inside = false;
-            for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                const art::Point& a = points[i];
-                const art::Point& b = points[j];
-                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
-                    inside = !inside;
-            }
-            if (inside) Set(x, y, material);
+            if (art::InsidePolygon(points, px, py)) Set(x, y, material);
         }
     }
 }

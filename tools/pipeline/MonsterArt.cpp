@@ -99,14 +99,7 @@ public:
             const float py = float(y) + 0.5f;
             for (int x = 0; x < w_; ++x) {
                 const float px = float(x) + 0.5f;
-                bool inside = false;
-                for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                    const art::Point& a = points[i];
-                    const art::Point& b = points[j];
-                    if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
-                        inside = !inside;
-                }
-                if (inside) Set(x, y, family, tone);
+                if (art::InsidePolygon(points, px, py)) Set(x, y, family, tone);
             }
         }
     }

@@ -139,6 +139,16 @@ Mask Mask::Dilated(int radius) const {
     return out;
 }
 
+bool InsidePolygon(const std::vector<Point>& points, float x, float y) {
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const Point& a = points[i];
+        const Point& b = points[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside;
+}
+
 Mask PolygonMask(const std::vector<Point>& points) {
     if (points.size() < 3) return {};
     float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;

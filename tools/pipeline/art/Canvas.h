@@ -64,6 +64,8 @@ private:
 
 // Anti-aliased polygon coverage (even-odd rule, 4 sub-rows and exact horizontal span edges).
 Mask PolygonMask(const std::vector<Point>& points);
+// Whether the point lies inside the polygon (even-odd rule); pixel art tests pixel centres with it.
+bool InsidePolygon(const std::vector<Point>& points, float x, float y);
 
 class Canvas {
 public:
