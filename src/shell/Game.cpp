@@ -7,12 +7,12 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/VirtualKeys.h"
-#include "render/Flc.h"
 #include "resources/AmbientSounds.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
 #include "shell/GameMessage.h"
 #include "shell/MainLoop.h"
+#include "shell/screens/Screens.h"
 #include "world/Script.h"
 #include "world/World.h"
 
@@ -21,6 +21,7 @@ namespace kov {
 Game::Game(platform::Platform& platform_, Options options_, std::string dataDir_)
     : PlayContext(platform_, std::move(dataDir_), options_.params), options(std::move(options_)) {
     Services = std::make_unique<ScriptServices>();
+    screens = std::make_unique<Screens>();
     Displays = std::make_unique<TextDisplays>(*this);
     InstallTextDisplays(*this, *Displays); // what people, signs, books and scripts say reaches the screen
     InstallHeroServices(*this); // the hero's numbers that level scripts change

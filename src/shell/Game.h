@@ -15,6 +15,7 @@
 #include "resources/Random.h"
 #include "resources/Stuff.h"
 #include "shell/CommandLine.h"
+#include "shell/GameMode.h"
 #include "world/PlayContext.h"
 
 #include <array>
@@ -24,20 +25,8 @@
 
 namespace kov {
 
-class tflc8to16;
 class TextDisplays;
-struct Game;
-
-// A game mode: one step of a screen. The name is kept for the state dump and the log.
-using ModeFn = void (*)(Game&);
-struct GameModeRef {
-    ModeFn fn = nullptr;
-    const char* name = "";
-
-    explicit operator bool() const { return fn != nullptr; }
-    bool operator==(const GameModeRef& other) const { return fn == other.fn; }
-};
-#define KOV_MODE(procedure) (::kov::GameModeRef{&(procedure), #procedure})
+struct Screens;
 
 struct Game final : PlayContext, platform::InputSink {
     Game(platform::Platform& platform, Options options, std::string dataDir);
@@ -63,6 +52,7 @@ struct Game final : PlayContext, platform::InputSink {
     std::array<TSprite, 16> SpinSword;
 
     std::unique_ptr<TextDisplays> Displays; // the typed dialogue, the reader and book pages
+    std::unique_ptr<Screens> screens;       // the shell's screens, each with its own state (screens/Screens.h)
 
     // Main loop and play state.
     GameModeRef GameMode;
@@ -73,11 +63,6 @@ struct Game final : PlayContext, platform::InputSink {
     bool KeyHeld = false;
     int32_t KeyRepeatWait = 0;
     bool MouseClicked = false;
-    // Film playback.
-    std::unique_ptr<tflc8to16> ActiveFlic;
-    int32_t FlicFrame = 0;
-    bool FlicFlag = false;
-    GameModeRef FlicReturnMode;
     int ActiveGuiScreens = 0; // GUI screens that are running (they arrive with the screen layer)
 
     // Title, menus, credits and ending.

@@ -4,9 +4,9 @@
 #include "resources/IntUtils.h"
 #include "resources/MusicPlayer.h"
 #include "platform/Log.h"
-#include "shell/FlicPlayback.h"
 #include "shell/GameMessage.h"
 #include "shell/TitleScreens.h"
+#include "shell/screens/FlicPlayback.h"
 #include "world/World.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // for them, played through the real game headless on a small open level.
 #include "actors/Player.h"
 #include "platform/headless/HeadlessAudio.h"
+#include "shell/screens/Screens.h"
 #include "support/DataFixture.h"
 #include "support/GameHarness.h"
 #include "world/World.h"
@@ -53,11 +54,11 @@ TEST(FilmField, StepsOntoTheFieldPlayTheFilmOnceThenPlayGoesOn) {
     ASSERT_NE(hero, nullptr);
     const int32_t x = hero->x, y = hero->y;
     EXPECT_GE(x, 250);
-    ASSERT_NE(harness.game().ActiveFlic, nullptr) << "the film file was found";
+    ASSERT_NE(harness.game().screens->flic.ActiveFilm(), nullptr) << "the film file was found";
     const uint64_t framesBefore = harness.platform().display->FramesPresented();
     ASSERT_TRUE(harness.RunUntilMode("PlayMode", 20000)) << harness.Mode();
     EXPECT_GT(harness.platform().display->FramesPresented() - framesBefore, 5u) << "the film showed frames";
-    EXPECT_EQ(harness.game().ActiveFlic, nullptr);
+    EXPECT_EQ(harness.game().screens->flic.ActiveFilm(), nullptr);
 
     // Back in play where he was; standing on the field does not start the film again.
     hero = FindHero(harness.game());
@@ -97,7 +98,7 @@ TEST(FilmField, AMissingFilmLeavesPlayRunning) {
     EXPECT_EQ(harness.Mode(), "PlayMode");
     harness.RunFor(2000);
     EXPECT_EQ(harness.Mode(), "PlayMode");
-    EXPECT_EQ(harness.game().ActiveFlic, nullptr);
+    EXPECT_EQ(harness.game().screens->flic.ActiveFilm(), nullptr);
 }
 
 // ---- ambient sounds -------------------------------------------------------------------------------------
