@@ -71,6 +71,62 @@ Glyph LoadGlyph(FT_Face face, int code) {
     return glyph;
 }
 
+// FreeType and one face at the style's size, released together.
+struct OpenedFace {
+    LibraryPtr library;
+    FacePtr face;
+
+    explicit OpenedFace(const FontStyle& style) {
+        FT_Library rawLibrary = nullptr;
+        if (FT_Init_FreeType(&rawLibrary) != 0) throw std::runtime_error("cannot start FreeType");
+        library.reset(rawLibrary);
+        FT_Face rawFace = nullptr;
+        if (FT_New_Face(rawLibrary, style.fontFile.c_str(), 0, &rawFace) != 0)
+            throw std::runtime_error("cannot open font file " + style.fontFile);
+        face.reset(rawFace);
+        if (FT_Set_Pixel_Sizes(rawFace, 0, FT_UInt(std::max(style.pixelSize, 1))) != 0)
+            throw std::runtime_error("font " + style.fontFile + " has no size " +
+                                     std::to_string(style.pixelSize));
+    }
+};
+
+// The ink colour of every row: the gradient runs over the capital letters' height (capTop down to the
+// baseline), so every line starts and ends on the same colours.
+std::vector<uint16_t> LineShades(const FontStyle& style, int height, int capTop, int baseline) {
+    const int span = std::max(1, baseline - 1 - capTop);
+    std::vector<uint16_t> shade(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const int t = std::clamp(y - capTop, 0, span);
+        std::array<uint8_t, 3> c{};
+        for (int i = 0; i < 3; ++i)
+            c[size_t(i)] = uint8_t((style.top[size_t(i)] * (span - t) + style.bottom[size_t(i)] * t) / span);
+        shade[size_t(y)] = Visible565(c);
+    }
+    return shade;
+}
+
+// Ink pixels of the mask take their row's shade; with an outline word, the pixels around the ink take it.
+void Colourise(writers::Image16& frame, const std::vector<uint8_t>& mask, const std::vector<uint16_t>& shade,
+               uint16_t outline) {
+    const int width = frame.width, height = frame.height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (mask[size_t(y) * size_t(width) + size_t(x)]) {
+                frame.At(x, y) = shade[size_t(y)];
+                continue;
+            }
+            if (!outline) continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy)
+                for (int dx = -1; dx <= 1 && !touches; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    touches = nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                              mask[size_t(ny) * size_t(width) + size_t(nx)];
+                }
+            if (touches) frame.At(x, y) = outline;
+        }
+}
+
 } // namespace
 
 uint32_t Cp1252ToUnicode(int code) {
@@ -80,16 +136,8 @@ uint32_t Cp1252ToUnicode(int code) {
 }
 
 std::vector<writers::Image16> RenderFont(const FontStyle& style) {
-    FT_Library rawLibrary = nullptr;
-    if (FT_Init_FreeType(&rawLibrary) != 0) throw std::runtime_error("cannot start FreeType");
-    LibraryPtr library(rawLibrary);
-    FT_Face rawFace = nullptr;
-    if (FT_New_Face(rawLibrary, style.fontFile.c_str(), 0, &rawFace) != 0)
-        throw std::runtime_error("cannot open font file " + style.fontFile);
-    FacePtr face(rawFace);
-    if (FT_Set_Pixel_Sizes(rawFace, 0, FT_UInt(std::max(style.pixelSize, 1))) != 0)
-        throw std::runtime_error("font " + style.fontFile + " has no size " +
-                                 std::to_string(style.pixelSize));
+    const OpenedFace opened(style);
+    FT_Face rawFace = opened.face.get();
 
     std::vector<Glyph> glyphs;
     glyphs.reserve(256);
@@ -104,17 +152,7 @@ std::vector<writers::Image16> RenderFont(const FontStyle& style) {
     const int baseline = pad + above;
 
     const uint16_t outline = Visible565(style.outline);
-    // The gradient runs over the capital letters' height, so every line starts and ends on the same colours.
-    const int capTop = baseline - glyphs['A'].top;
-    const int span = std::max(1, baseline - 1 - capTop);
-    std::vector<uint16_t> shade(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const int t = std::clamp(y - capTop, 0, span);
-        std::array<uint8_t, 3> c{};
-        for (int i = 0; i < 3; ++i)
-            c[size_t(i)] = uint8_t((style.top[size_t(i)] * (span - t) + style.bottom[size_t(i)] * t) / span);
-        shade[size_t(y)] = Visible565(c);
-    }
+    const std::vector<uint16_t> shade = LineShades(style, height, baseline - glyphs['A'].top, baseline);
 
     std::vector<writers::Image16> frames;
     frames.reserve(256);
@@ -135,22 +173,48 @@ std::vector<writers::Image16> RenderFont(const FontStyle& style) {
                 if (g.ink[size_t(y) * size_t(g.width) + size_t(x)])
                     mask[size_t(fy) * size_t(width) + size_t(inkX + x)] = 1;
         }
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                if (mask[size_t(y) * size_t(width) + size_t(x)]) {
-                    frame.At(x, y) = shade[size_t(y)];
-                    continue;
-                }
-                if (!pad) continue;
-                bool touches = false;
-                for (int dy = -1; dy <= 1 && !touches; ++dy)
-                    for (int dx = -1; dx <= 1 && !touches; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        touches = nx >= 0 && ny >= 0 && nx < width && ny < height &&
-                                  mask[size_t(ny) * size_t(width) + size_t(nx)];
-                    }
-                if (touches) frame.At(x, y) = outline;
+        Colourise(frame, mask, shade, pad ? outline : uint16_t(0));
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+std::vector<writers::Image16> RenderCellFont(const FontStyle& style, int cellWidth, int cellHeight, int first,
+                                             int count) {
+    if (cellWidth < 1 || cellHeight < 1 || first < 0 || count < 1 || first + count > 256)
+        throw std::runtime_error("font " + style.name + ": cells must be at least 1x1 and the characters lie in 0..255");
+    const OpenedFace opened(style);
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(size_t(count));
+    for (int code = first; code < first + count; ++code) glyphs.push_back(LoadGlyph(opened.face.get(), code));
+
+    // The ink of the whole range is centred in the cell's height on one baseline.
+    const int pad = style.outlined ? 1 : 0;
+    int above = 1, below = 0;
+    for (const auto& g : glyphs)
+        if (!g.ink.empty()) above = std::max(above, g.top), below = std::max(below, g.rows - g.top);
+    const int baseline = std::max(pad + above, (cellHeight - above - below) / 2 + above);
+    const bool hasA = 'A' >= first && 'A' < first + count;
+    const int capTop = baseline - (hasA ? glyphs[size_t('A' - first)].top : above);
+    const std::vector<uint16_t> shade = LineShades(style, cellHeight, capTop, baseline);
+    const uint16_t outline = pad ? Visible565(style.outline) : uint16_t(0);
+
+    std::vector<writers::Image16> frames;
+    frames.reserve(size_t(count));
+    for (const auto& g : glyphs) {
+        writers::Image16 frame(cellWidth, cellHeight);
+        std::vector<uint8_t> mask(size_t(cellWidth) * size_t(cellHeight), 0);
+        const int inkX = std::clamp((cellWidth - g.advance) / 2 + g.left, pad, std::max(pad, cellWidth - pad - g.width));
+        for (int y = 0; y < g.rows; ++y) {
+            const int fy = baseline - g.top + y;
+            if (fy < 0 || fy >= cellHeight) continue;
+            for (int x = 0; x < g.width; ++x) {
+                const int fx = inkX + x;
+                if (fx < cellWidth && g.ink[size_t(y) * size_t(g.width) + size_t(x)])
+                    mask[size_t(fy) * size_t(cellWidth) + size_t(fx)] = 1;
             }
+        }
+        Colourise(frame, mask, shade, outline);
         frames.push_back(std::move(frame));
     }
     return frames;

@@ -30,4 +30,11 @@ uint32_t Cp1252ToUnicode(int code);
 // std::runtime_error naming the font file when FreeType cannot open it.
 std::vector<writers::Image16> RenderFont(const FontStyle& style);
 
+// A fixed-cell font for the GUI screens, whose text pictures place every character in a cell of the
+// font's largest glyph size: count frames of exactly cellWidth x cellHeight for the character codes
+// first .. first + count - 1, each glyph centred on its advance and standing on one baseline. Ink that
+// does not fit the cell is cut; codes without a glyph are empty cells. Throws like RenderFont.
+std::vector<writers::Image16> RenderCellFont(const FontStyle& style, int cellWidth, int cellHeight, int first,
+                                             int count);
+
 } // namespace kov::pipeline
