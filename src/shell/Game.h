@@ -43,13 +43,10 @@ struct Game final : PlayContext, platform::InputSink {
     int32_t StartY = 0;
     std::string StartLevel;
 
-    // The item archive lives for the whole run, the title archive while a sequence runs.
+    // The item archive lives for the whole run.
     std::unique_ptr<tStuff> ItemArchive;
-    std::unique_ptr<tStuff> TitleArchive;
 
-    // Images of the shell's screens.
-    PaletteTable Palette{};
-    std::array<TSprite, 16> SpinSword;
+    PaletteTable Palette{}; // the colours of the last paletted picture loaded
 
     std::unique_ptr<TextDisplays> Displays; // the typed dialogue, the reader and book pages
     std::unique_ptr<Screens> screens;       // the shell's screens, each with its own state (screens/Screens.h)
@@ -60,26 +57,11 @@ struct Game final : PlayContext, platform::InputSink {
     uint32_t LastAnimTick = 0;
     uint32_t LastFrameTick = 0;
     int32_t FrameCost = 30;
+    // Window input: key repeat, clicks outside GUI screens.
     bool KeyHeld = false;
     int32_t KeyRepeatWait = 0;
     bool MouseClicked = false;
     int ActiveGuiScreens = 0; // GUI screens that are running (they arrive with the screen layer)
-
-    // Title, menus, credits and ending.
-    int32_t TitleStage = 0;
-    uint32_t StageStart = 0;
-    uint32_t StageNow = 0;
-    bool PictureLoaded = false;
-    int32_t SequenceCounter = 1;
-    TSprite TitlePicture;
-    TSprite TitleFrame;
-    TSprite MenuBackground;
-    TSprite CreditPicture;
-    std::array<std::string, 3> PageText; // the current story or ending page's caption lines
-    GameModeRef CreditsReturnMode;
-    int32_t MenuTick = 0;
-    int32_t MenuCursorY = 0;
-    int32_t MenuItem = 0;
 
     // Run control.
     bool TimersStarted = false; // window timer bookkeeping: events fired since TimerOrigin

@@ -5,8 +5,7 @@
 #include "resources/MusicPlayer.h"
 #include "platform/Log.h"
 #include "shell/GameMessage.h"
-#include "shell/TitleScreens.h"
-#include "shell/screens/FlicPlayback.h"
+#include "shell/screens/Screens.h"
 #include "world/World.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
 #include "shell/MainLoop.h"
-#include "shell/TitleScreens.h"
+#include "shell/screens/Screens.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,7 +126,7 @@ bool InitGame(Game& game) {
                                                   game.platform.clock.get());
     game.SoundList->BindSoundEnabled(&game.SoundEnabled);
     if (game.SpriteCache) {
-        game.SpriteCache->LoadSpriteSet(game.SpinSword.data(), 15, false, "spinsword");
+        game.screens->menus.LoadImages(*game.SpriteCache);
         game.SpriteCache->LoadSpriteSet(&game.TextBoxImage, 0, false, "textbox");
     }
     game.SoundAvailable = game.SoundList->InitSound(1);

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "shell/screens/Screens.h"
 #include "world/World.h"
 
 #include <cstdio>
@@ -95,9 +96,9 @@ std::string StateDumpJson(const Game& game) {
     json.Key("gameInProgress");
     json.Bool(game.GameInProgress);
     json.Key("menuItem");
-    json.Number(game.MenuItem);
+    json.Number(game.screens->menus.Item());
     json.Key("titleStage");
-    json.Number(game.TitleStage);
+    json.Number(game.screens->title.Stage());
     json.Key("musicEnabled");
     json.Bool(game.MediaPlayer1 && game.MediaPlayer1->MusicEnabled);
     json.Key("soundEnabled");

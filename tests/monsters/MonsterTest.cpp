@@ -12,7 +12,7 @@
 #include "resources/Random.h"
 #include "resources/SoundList.h"
 #include "shell/MainLoop.h"
-#include "shell/TitleScreens.h"
+#include "shell/screens/Screens.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
 #include "world/WorldFixture.h"

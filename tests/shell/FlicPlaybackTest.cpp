@@ -1,7 +1,6 @@
 // Films play as a game mode over the saved screen and hand back to the mode that started them.
 #include "render/Flc.h"
 #include "shell/MainLoop.h"
-#include "shell/TitleScreens.h"
 #include "shell/screens/Screens.h"
 #include "support/GameHarness.h"
 

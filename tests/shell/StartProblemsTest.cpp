@@ -1,5 +1,6 @@
 // A new game whose start cannot be built (no game.cfg, a missing level, map or tile set) tells the player
 // and returns to the menu, where the game goes on working; it never leaves a black, frozen screen.
+#include "shell/screens/Screens.h"
 #include "support/DataFixture.h"
 #include "support/GameHarness.h"
 #include "world/World.h"
@@ -49,7 +50,7 @@ TEST_P(NewGameProblem, GoesBackToTheMenuAndTheMenuStillWorks) {
     EXPECT_FALSE(harness.game().GameInProgress) << "Escape has no game to resume";
     harness.RunFor(5000);
     EXPECT_EQ(harness.Mode(), "MainMenu");
-    EXPECT_EQ(harness.game().MenuItem, 2) << "the menu still answers the keys";
+    EXPECT_EQ(harness.game().screens->menus.Item(), 2) << "the menu still answers the keys";
     EXPECT_FALSE(harness.game().QuitRequested);
 }
 
@@ -80,7 +81,7 @@ TEST(MenuFromALevelStart, EscapeShowsTheMenuPicture) {
     GameHarness harness("1000 press ESC\n", options);
     harness.RunFor(2000);
     ASSERT_EQ(harness.Mode(), "MainMenu");
-    EXPECT_FALSE(harness.game().MenuBackground.Empty());
+    EXPECT_FALSE(harness.game().screens->menus.Background().Empty());
     // The background covers the picture's corners, which a black screen would leave at 0.
     int lit = 0;
     for (int y = 0; y < 480; y += 40)

@@ -2,6 +2,7 @@
 #include "platform/VirtualKeys.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "shell/screens/Screens.h"
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,10 @@ TEST(TitleScenario, UntouchedTitleRunsEveryStageIntoTheMenu) {
 TEST(TitleScenario, EscapeSkipsStraightToTheMenuAndDownMovesTheCursor) {
     test::GameHarness harness("500 press ESC\n1500 press DOWN\n1700 press DOWN\n");
     ASSERT_TRUE(harness.RunUntilMode("MainMenu", 1000));
-    EXPECT_EQ(harness.game().MenuItem, 0);
+    EXPECT_EQ(harness.game().screens->menus.Item(), 0);
     harness.RunFor(1500);
-    EXPECT_EQ(harness.game().MenuItem, 2);
-    EXPECT_EQ(harness.game().MenuCursorY, 60);
+    EXPECT_EQ(harness.game().screens->menus.Item(), 2);
+    EXPECT_EQ(harness.game().screens->menus.CursorY(), 60);
 }
 
 TEST(TitleScenario, MenuCursorStopsAtBothEnds) {
@@ -53,10 +54,10 @@ TEST(TitleScenario, MenuCursorStopsAtBothEnds) {
     script += "1200 press UP\n";
     test::GameHarness harness(script);
     harness.RunFor(1100);
-    EXPECT_EQ(harness.game().MenuItem, 4);
-    EXPECT_EQ(harness.game().MenuCursorY, 120);
+    EXPECT_EQ(harness.game().screens->menus.Item(), 4);
+    EXPECT_EQ(harness.game().screens->menus.CursorY(), 120);
     harness.RunFor(300);
-    EXPECT_EQ(harness.game().MenuItem, 3);
+    EXPECT_EQ(harness.game().screens->menus.Item(), 3);
 }
 
 TEST(TitleScenario, OptionsCreditsAndBack) {
@@ -71,9 +72,37 @@ TEST(TitleScenario, OptionsCreditsAndBack) {
     // five seconds, the next two five seconds apart, and five seconds later the credits are over.
     harness.RunFor(14000);
     EXPECT_EQ(harness.Mode(), "Credits");
-    EXPECT_EQ(harness.game().SequenceCounter, 4);
+    EXPECT_EQ(harness.game().screens->credits.NextPicture(), 4);
     harness.RunFor(6000);
     EXPECT_EQ(harness.Mode(), "OptionsMenu");
+}
+
+TEST(TitleScenario, CreditsReturnToTheModeThatOpenedThemAndStartAfreshEachTime) {
+    // Opened from the main menu (as the finish screen will) and left with Escape after the first
+    // picture; then opened again from the options menu and left to run out.
+    test::GameHarness harness("100 press ESC\n6000 press ESC\n6300 press DOWN\n6400 press DOWN\n"
+                              "6500 press DOWN\n6600 press ENTER\n6800 press DOWN\n6900 press ENTER\n");
+    ASSERT_TRUE(harness.RunUntilMode("MainMenu", 1000));
+    Game& game = harness.game();
+    CreditsRoll& credits = game.screens->credits;
+    credits.Open(game);
+    EXPECT_EQ(harness.Mode(), "Credits");
+    harness.RunFor(5500 - harness.Elapsed());
+    EXPECT_EQ(credits.NextPicture(), 2) << "the first picture is up";
+    harness.RunFor(700);
+    EXPECT_EQ(harness.Mode(), "MainMenu");
+
+    harness.RunFor(7000 - harness.Elapsed());
+    EXPECT_EQ(harness.Mode(), "Credits");
+    EXPECT_EQ(credits.NextPicture(), 1) << "the second visit starts at the first picture";
+    EXPECT_EQ(credits.ReturnMode(), KOV_MODE(OptionsMenu)) << credits.ReturnMode().name;
+    harness.RunFor(10500 - harness.Elapsed());
+    EXPECT_EQ(credits.NextPicture(), 2);
+    harness.RunFor(26000 - harness.Elapsed()); // pictures at 10, 15 and 20 s, over at 25 s
+    EXPECT_EQ(harness.Mode(), "OptionsMenu");
+    harness.RunFor(2000);
+    EXPECT_EQ(harness.Mode(), "OptionsMenu") << "the options menu keeps running";
+    EXPECT_EQ(credits.NextPicture(), 1);
 }
 
 TEST(TitleScenario, QuitEndsTheRun) {

@@ -3,11 +3,19 @@
 // docs/architecture.md, "Adding a screen".
 #pragma once
 
+#include "shell/screens/CreditsRoll.h"
 #include "shell/screens/FlicPlayback.h"
+#include "shell/screens/GameMenus.h"
+#include "shell/screens/TitleArchive.h"
+#include "shell/screens/TitleSequence.h"
 
 namespace kov {
 
 struct Screens {
+    StageClock stage; // shared by the sequences: see StageClock
+    TitleSequence title{stage};
+    GameMenus menus;
+    CreditsRoll credits{stage};
     FlicPlayback flic;
 };
 
