@@ -2,6 +2,7 @@
 #include "platform/VirtualKeys.h"
 #include "resources/MusicPlayer.h"
 #include "resources/SoundList.h"
+#include "shell/StateDump.h"
 #include "shell/screens/Screens.h"
 #include "support/GameHarness.h"
 
@@ -37,6 +38,16 @@ TEST(TitleScenario, UntouchedTitleRunsEveryStageIntoTheMenu) {
     harness.RunFor(100);
     EXPECT_NE(harness.game().MediaPlayer1->CurrentFile().find("kest1"), std::string::npos);
     EXPECT_NE(harness.Pixel(320, 100), 0) << "menu background drawn";
+}
+
+TEST(TitleScenario, TheStateDumpFollowsTheStoryPages) {
+    test::GameHarness harness;
+    // The pictures take 6 s, then a page every 7.1 s.
+    harness.RunFor(20000);
+    ASSERT_EQ(harness.Mode(), "TitleStory");
+    EXPECT_NE(StateDumpJson(harness.game()).find("\"titleStage\":2,"), std::string::npos);
+    harness.RunFor(7100);
+    EXPECT_NE(StateDumpJson(harness.game()).find("\"titleStage\":3,"), std::string::npos);
 }
 
 TEST(TitleScenario, EscapeSkipsStraightToTheMenuAndDownMovesTheCursor) {

@@ -12,6 +12,10 @@
 namespace kov {
 
 struct Screens {
+    Screens() = default;
+    Screens(const Screens&) = delete; // the screens hold references to their shared parts
+    Screens& operator=(const Screens&) = delete;
+
     StageClock stage; // shared by the sequences: see StageClock
     TitleSequence title{stage};
     GameMenus menus;
