@@ -88,14 +88,14 @@ bool TalkKeyDown(const PlayContext& play) {
 
 int32_t FacingOfDirection(int32_t direction) {
     switch (direction) {
-    case 4:
-        return 3;
-    case 6:
-        return 1;
-    case 8:
-        return 2;
+    case monsters::DirLeft:
+        return FacingLeft;
+    case monsters::DirRight:
+        return FacingRight;
+    case monsters::DirUp:
+        return FacingUp;
     default:
-        return 0;
+        return FacingDown;
     }
 }
 
@@ -384,7 +384,7 @@ void tMonster::DropGold(PlayContext& play) {
         value = play.random.Next(30) + 71;
     }
     if (!set) return;
-    play.World->objects.AddTail(std::make_unique<tGeneralItem>(play, IdMoneyDrop, x, y, 4, value, set));
+    play.World->objects.AddTail(std::make_unique<tGeneralItem>(play, IdMoneyDrop, x, y, tGeneralItem::kMoneyKind, value, set));
 }
 
 void tMonster::RunDeathAssignment(PlayContext& play) {
@@ -472,8 +472,8 @@ bool tMonster::HeroTalks(PlayContext& play, const tobj& heroObject) const {
     const Rect heroRect{hero->x - w / 2, hero->y - h / 2, hero->x + w / 2, hero->y + h / 2};
     const Rect area{x + talkArea.left, y + talkArea.top, x + talkArea.right, y + talkArea.bottom};
     if (!Overlap(heroRect, area)) return false;
-    return (hero->x > x && hero->facing == 3) || (hero->x < x && hero->facing == 1) ||
-           (hero->y > y && hero->facing == 2) || (hero->y < y && hero->facing == 0);
+    return (hero->x > x && hero->facing == FacingLeft) || (hero->x < x && hero->facing == FacingRight) ||
+           (hero->y > y && hero->facing == FacingUp) || (hero->y < y && hero->facing == FacingDown);
 }
 
 void tMonster::StartTalk(const tobj& heroObject) {
@@ -508,7 +508,7 @@ void tMonster::checkhits(PlayContext& play) {
                     fresh = 0;
                     x += 20;
                 }
-                if (facing == 0 || facing == 2)
+                if (facing == FacingDown || facing == FacingUp)
                     y = prevY;
                 else
                     x = prevX;
@@ -599,7 +599,7 @@ void tMonster::hitobject(PlayContext& play, tobj& obj) {
             ++hitCount;
         }
         if (knockable) changeaction(HitAction);
-    } else if (obj.id == 10) {
+    } else if (obj.id == IdMonsterWall) {
         x = prevX;
         if (obj.Overlaps(*this)) y = prevY;
     }

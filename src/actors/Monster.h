@@ -117,9 +117,6 @@ struct tMonsterInfo {
     uint8_t knockable = 1;
 };
 
-// Object id of monsters (the hero tells them apart by class and by their solid flag).
-constexpr uint16_t IdMonster = 0;
-
 class tMonster : public tobj {
 public:
     static constexpr int32_t kStartContactTicks = 100;

@@ -157,7 +157,7 @@ void tPlayAnim::setup(PlayContext&) {
     frame = tick = -1;
     owner.setVulnerable(false);
     owner.returnToDefault = 0;
-    owner.facing = 0;
+    owner.facing = FacingDown;
 }
 
 void tPlayAnim::call(PlayContext& play) {
@@ -520,7 +520,7 @@ void tJumpAttack::call(PlayContext& play) {
         if (frame < framesPerDirection) {
             ++owner.jumpHeight;
             if (frame == 0 && play.World)
-                play.World->objects.AddTail(std::make_unique<tField>(3, owner.x, owner.y, owner.width,
+                play.World->objects.AddTail(std::make_unique<tField>(IdMonsterStroke, owner.x, owner.y, owner.width,
                                                                      owner.height, kFieldLifetime,
                                                                      owner.attackPower, &owner));
             owner.x += jumpX;

@@ -934,7 +934,7 @@ void tPlayer::draw(PlayContext& play) {
     TSprite& back = play.BackSprite;
     const int32_t sx = x - play.ViewX, sy = y - play.ViewY;
     const bool weapon = Attacking() && !holding;
-    if (weapon && facing != 0) DrawSprite(back, sx + heldX, sy + heldY, heldSprite, true, BlitSourceKey);
+    if (weapon && facing != FacingDown) DrawSprite(back, sx + heldX, sy + heldY, heldSprite, true, BlitSourceKey);
     if ((cutTile1Shown || cutTile2Shown) && action) {
         for (const auto& [shown, tile] :
              {std::pair{cutTile1Shown, action->cutTile1}, std::pair{cutTile2Shown, action->cutTile2}}) {
@@ -959,7 +959,7 @@ void tPlayer::draw(PlayContext& play) {
                               cave ? 48 : 24);
         }
     }
-    if ((weapon && facing == 0) || holding)
+    if ((weapon && facing == FacingDown) || holding)
         DrawSprite(back, sx + heldX, sy + heldY, heldSprite, true, BlitSourceKey);
 }
 

@@ -21,9 +21,6 @@ constexpr std::array<FacingOffset, 4> kReach{{{0, 32}, {32, 0}, {0, -32}, {-32, 
 constexpr std::array<FacingOffset, 4> kProbe{{{-3, 50}, {24, 16}, {-3, -20}, {-24, 16}}};
 constexpr std::array<FacingOffset, 4> kSecondCut{{{16, 0}, {0, 16}, {16, 0}, {0, 16}}};
 
-// Item categories an item action knows.
-constexpr int32_t kCategoryBook = 21, kCategoryHealing = 22, kCategoryMagic = 23, kCategoryMap = 29,
-                  kCategoryAmmunition = 30;
 // The map item shows this picture (a sprite set of the graphics archive) with no text.
 constexpr const char* kMapPicture = "worldmap";
 constexpr const char* kMapFont = "gamefont";
@@ -140,19 +137,19 @@ bool tPlayerAction::Step(PlayContext&, int32_t pixels) {
     // Left, right, up, down: the last pressed direction sets the facing.
     if (owner.keyLeft) {
         owner.x -= pixels;
-        owner.stepX = -1, owner.stepY = 0, owner.facing = 3;
+        owner.stepX = -1, owner.stepY = 0, owner.facing = FacingLeft;
     }
     if (owner.keyRight) {
         owner.x += pixels;
-        owner.stepX = 1, owner.stepY = 0, owner.facing = 1;
+        owner.stepX = 1, owner.stepY = 0, owner.facing = FacingRight;
     }
     if (owner.keyUp) {
         owner.y -= pixels;
-        owner.stepX = 0, owner.stepY = -1, owner.facing = 2;
+        owner.stepX = 0, owner.stepY = -1, owner.facing = FacingUp;
     }
     if (owner.keyDown) {
         owner.y += pixels;
-        owner.stepX = 0, owner.stepY = 1, owner.facing = 0;
+        owner.stepX = 0, owner.stepY = 1, owner.facing = FacingDown;
     }
     return owner.keyLeft || owner.keyRight || owner.keyUp || owner.keyDown;
 }
@@ -383,7 +380,7 @@ tLeap::tLeap(PlayContext& play, tPlayer& owner_, std::string name)
 const TSprite& tLeap::TumbleFrame(int facing, int32_t ticks) const {
     // Forward over his facing: clockwise to the right (and down), the other way to the left (and up).
     const int step = (ticks / kTicksPerTurn) % 4;
-    const int turn = facing == 1 || facing == 0 ? step : (4 - step) % 4;
+    const int turn = facing == FacingRight || facing == FacingDown ? step : (4 - step) % 4;
     return tumble[size_t((facing & 3) * 4 + turn)];
 }
 
@@ -575,12 +572,12 @@ void tItemAction::Use(PlayContext& play) {
     };
     auto clearSlot = [&] { stats.equipment.numbers[SlotItem] = 0; };
     switch (item.Category()) {
-    case kCategoryBook:
+    case KindBook:
         if (owner.seams.CloseInventory) owner.seams.CloseInventory(play);
         clearSlot();
         ShowTalk(play, info.TextB);
         break;
-    case kCategoryHealing:
+    case KindHealing:
         if (!record || record->Quantity < 1) {
             usedUp = true;
             break;
@@ -589,19 +586,19 @@ void tItemAction::Use(PlayContext& play) {
         owner.Heal(record->StrengthBonus);
         useOne();
         break;
-    case kCategoryMagic:
+    case KindMagicItem:
         clearSlot();
         if (record && record->Quantity > 0) {
             stats.magic = uint16_t(std::min<int32_t>(stats.magic + record->StrengthBonus, stats.maxMagic));
             useOne();
         }
         break;
-    case kCategoryMap:
+    case KindMap:
         if (owner.seams.CloseInventory) owner.seams.CloseInventory(play);
         clearSlot();
         ShowBook(play, "", kMapPicture, kMapFont, 20, 2, 35, 10);
         break;
-    case kCategoryAmmunition:
+    case KindAmmunition:
         clearSlot();
         if (record && record->Quantity > 0) {
             // The tool's record is the inventory's, equipped or not: the ammunition goes there.
@@ -625,7 +622,7 @@ void tItemAction::call(PlayContext& play) {
     owner.changeaction(owner.runFlag ? owner.RunAction : owner.DefaultAction);
     owner.actionsEnabled = true;
     if (usedUp &&
-        (category == kCategoryHealing || category == kCategoryMagic || category == kCategoryAmmunition))
+        (category == KindHealing || category == KindMagicItem || category == KindAmmunition))
         owner.SetUseItem(play, nullptr); // freed after this call returns
 }
 

@@ -15,10 +15,12 @@ namespace kov {
 
 // Object ids: what kind of thing an object is, and for warp fields what the hero does on touching it.
 enum MapObjectId : uint16_t {
+    IdMonster = 0, // monsters are told apart by class and by their solid flag
     IdHero = 1,
     IdHitField = 2,
     IdMonsterStroke = 3, // a monster's attack field
     IdProjectile = 5,
+    IdMonsterWall = 10, // monsters stop at it
     IdWarp = 11,
     IdHealthItem = 12,
     IdPerson = 13, // solid: the hero cannot walk through
@@ -194,6 +196,7 @@ private:
 class tGeneralItem : public tobj {
 public:
     static constexpr int kFrames = 16;
+    static constexpr int32_t kMoneyKind = 4; // the kind of a dying monster's money drop
 
     tGeneralItem(PlayContext& play, uint16_t id, int32_t x, int32_t y, int32_t kind, int32_t value,
                  std::string name);

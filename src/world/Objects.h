@@ -13,6 +13,9 @@ namespace kov {
 struct PlayContext;
 class tobjlist;
 
+// Which way the hero or a monster looks; sprite sheets hold their frames in this order.
+enum Facing : uint8_t { FacingDown = 0, FacingRight = 1, FacingUp = 2, FacingLeft = 3 };
+
 class tobj {
 public:
     tobj() = default;
