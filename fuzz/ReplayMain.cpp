@@ -3,7 +3,7 @@
 // A folder is walked; an archive (".stuff") also yields its entries. With --ext only names ending in one
 // of the extensions are played (an archive is still opened). --extract writes the inputs to DIR instead
 // (the seeds of scripts/fuzz). Fails when no input was found, so missing seeds are noticed.
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 #include "writers/StuffWriter.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // ".stuff" archives: the directory, every entry, and reads past an entry's end.
 #include "FuzzSupport.h"
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // game.cfg: start position and level.
 #include "FuzzSupport.h"
-#include "resources/IntUtils.h"
+#include "core/IntUtils.h"
 #include "shell/Startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 // Item files: every field within the range the game computes with.
 #include "FuzzSupport.h"
+#include "core/IntUtils.h"
 #include "items/ItemCatalogue.h"
-#include "resources/IntUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kov::fuzz::QuietLog();

@@ -1,7 +1,7 @@
 // Monster lists: the list names descriptions in the level archive; a few exist.
 #include "FuzzSupport.h"
 #include "actors/Monster.h"
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 #include "writers/MonsterWriter.h"
 #include "writers/StuffWriter.h"
 

@@ -1,7 +1,7 @@
 // The hero's level table ("playerinfo"), read for several levels in a row, and saved players.
 #include "FuzzSupport.h"
+#include "core/IntUtils.h"
 #include "items/PlayerStatus.h"
-#include "resources/IntUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kov::fuzz::QuietLog();

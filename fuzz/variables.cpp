@@ -1,8 +1,8 @@
 // Game variables: assignment lines, then saved and read back as a saved game does; every variable must
 // come back with its kind and value (strings cut to what a record holds).
 #include "FuzzSupport.h"
-#include "resources/RecordFile.h"
-#include "resources/VarList.h"
+#include "io/RecordFile.h"
+#include "script/VarList.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // VSP sprite files: loose files (after the magic) and sprite sets of an archive.
 #include "FuzzSupport.h"
 #include "core/ByteReader.h"
+#include "io/Stuff.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 // WAV sounds: the chunk check and libsndfile's decoding from memory, into the PCM the sound list plays.
 #include "FuzzSupport.h"
-#include "resources/Wave.h"
+#include "audio/Wave.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kov::fuzz::QuietLog();

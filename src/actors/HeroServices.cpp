@@ -2,7 +2,7 @@
 
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
-#include "resources/IntUtils.h"
+#include "core/IntUtils.h"
 #include "world/PlayContext.h"
 
 #include <algorithm>

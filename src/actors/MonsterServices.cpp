@@ -1,8 +1,8 @@
 #include "actors/MonsterServices.h"
 
+#include "io/Stuff.h"
 #include "items/ItemServices.h"
 #include "platform/Log.h"
-#include "resources/Stuff.h"
 #include "world/PlayContext.h"
 
 namespace kov {

@@ -1,11 +1,11 @@
 #include "actors/PlayerActions.h"
 
+#include "audio/SoundList.h"
+#include "core/IntUtils.h"
 #include "items/PlayerStatus.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"
-#include "resources/IntUtils.h"
-#include "resources/SoundList.h"
 #include "world/PlayContext.h"
 #include "world/World.h"
 

@@ -1,11 +1,11 @@
 #include "gui/TextDisplays.h"
 
+#include "audio/MusicPlayer.h"
 #include "platform/Log.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"
 #include "render/Sprites.h"
-#include "resources/MusicPlayer.h"
 #include "world/PlayContext.h"
 #include "world/Script.h"
 

@@ -1,9 +1,9 @@
 #include "items/ItemCatalogue.h"
 
+#include "core/IntUtils.h"
+#include "io/RecordFile.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "resources/IntUtils.h"
-#include "resources/RecordFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 #include "render/Images.h"
 
+#include "io/Stuff.h"
 #include "platform/Log.h"
 #include "render/Blit.h"
 #include "render/Sprites.h"
-#include "resources/Stuff.h"
 
 #include <algorithm>
 #include <cstring>

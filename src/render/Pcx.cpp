@@ -3,9 +3,9 @@
 // 16 colours, from the header's palette) and 24-bit pictures (three planes of red, green and blue).
 #include "render/Images.h"
 
+#include "io/Stuff.h"
 #include "platform/Log.h"
 #include "render/Sprites.h"
-#include "resources/Stuff.h"
 
 #include <algorithm>
 #include <array>

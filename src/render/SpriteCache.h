@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Surface.h"
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 
 #include <forward_list>
 #include <memory>

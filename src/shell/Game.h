@@ -3,17 +3,17 @@
 // the actors, the items and the GUI may see of it is its PlayContext base; the rest is the shell's.
 #pragma once
 
+#include "core/Random.h"
 #include "core/Surface.h"
+#include "input/Joystick.h"
+#include "input/KeyBuffer.h"
+#include "input/KeyState.h"
+#include "io/Stuff.h"
 #include "platform/Platform.h"
 #include "render/Blit.h"
 #include "render/Colour.h"
 #include "render/SpriteCache.h"
 #include "render/TextDraw.h"
-#include "resources/Joystick.h"
-#include "resources/KeyBuffer.h"
-#include "resources/KeyState.h"
-#include "resources/Random.h"
-#include "resources/Stuff.h"
 #include "shell/CommandLine.h"
 #include "shell/GameMode.h"
 #include "world/PlayContext.h"

@@ -1,8 +1,8 @@
 #include "shell/MainLoop.h"
 
 #include "actors/Player.h"
-#include "resources/IntUtils.h"
-#include "resources/MusicPlayer.h"
+#include "audio/MusicPlayer.h"
+#include "core/IntUtils.h"
 #include "platform/Log.h"
 #include "shell/GameMessage.h"
 #include "shell/screens/Screens.h"

@@ -1,7 +1,7 @@
 #include "shell/RunChecks.h"
 
+#include "io/Stuff.h"
 #include "platform/Files.h"
-#include "resources/Stuff.h"
 #include "shell/Game.h"
 
 #include <cerrno>

@@ -1,12 +1,12 @@
 #include "shell/Startup.h"
 
+#include "audio/AmbientSounds.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundList.h"
+#include "core/IntUtils.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "render/Sprites.h"
-#include "resources/IntUtils.h"
-#include "resources/AmbientSounds.h"
-#include "resources/MusicPlayer.h"
-#include "resources/SoundList.h"
 #include "shell/MainLoop.h"
 #include "shell/screens/Screens.h"
 

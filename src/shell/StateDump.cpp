@@ -2,11 +2,11 @@
 
 #include "actors/MonsterBehaviours.h"
 #include "actors/PlayerActions.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundList.h"
 #include "gui/TextDisplays.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "resources/MusicPlayer.h"
-#include "resources/SoundList.h"
 #include "shell/screens/Screens.h"
 #include "world/World.h"
 

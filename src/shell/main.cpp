@@ -1,8 +1,8 @@
 // Kovrant: start-up dialog, one-time initialisation, then the game modes until the player quits.
+#include "audio/MusicPlayer.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "render/Images.h"
-#include "resources/MusicPlayer.h"
 #include "shell/CommandLine.h"
 #include "shell/Game.h"
 #include "shell/MainLoop.h"

@@ -1,8 +1,8 @@
 #include "world/PlayContext.h"
 
-#include "resources/AmbientSounds.h"
-#include "resources/MusicPlayer.h"
-#include "resources/SoundList.h"
+#include "audio/AmbientSounds.h"
+#include "audio/MusicPlayer.h"
+#include "audio/SoundList.h"
 #include "world/Script.h"
 #include "world/World.h"
 

@@ -7,16 +7,16 @@
 // or the dialogue's hooks) and the shell acts on it in its step.
 #pragma once
 
+#include "core/Random.h"
 #include "core/Surface.h"
+#include "input/Joystick.h"
+#include "input/KeyBuffer.h"
+#include "input/KeyState.h"
+#include "io/Stuff.h"
 #include "platform/Platform.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"
 #include "render/TextDraw.h"
-#include "resources/Joystick.h"
-#include "resources/KeyBuffer.h"
-#include "resources/KeyState.h"
-#include "resources/Random.h"
-#include "resources/Stuff.h"
 #include "world/ObjectEvents.h"
 #include "world/TileMap.h"
 

@@ -1,8 +1,8 @@
 #include "world/Script.h"
 
+#include "core/IntUtils.h"
+#include "core/StringUtils.h"
 #include "platform/Log.h"
-#include "resources/IntUtils.h"
-#include "resources/StringUtils.h"
 #include "world/MapObjects.h"
 #include "world/PlayContext.h"
 

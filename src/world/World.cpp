@@ -1,11 +1,11 @@
 #include "world/World.h"
 
+#include "audio/AmbientSounds.h"
+#include "audio/MusicPlayer.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "render/Blit.h"
 #include "render/Sprites.h"
-#include "resources/AmbientSounds.h"
-#include "resources/MusicPlayer.h"
 #include "world/MapObjects.h"
 #include "world/PlayContext.h"
 #include "world/Script.h"

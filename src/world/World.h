@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Surface.h"
-#include "resources/VarList.h"
+#include "script/VarList.h"
 #include "world/Objects.h"
 #include "world/TileMap.h"
 

@@ -2,8 +2,8 @@
 // description files rely on, shows what it should (opaque panels, a frame open inside, a cursor shaped
 // like an arrow, three distinct button states, fonts with ink in fixed cells), and every picture a
 // description file names is in the archive with enough frames.
+#include "io/Stuff.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 
 #include <gtest/gtest.h>
 

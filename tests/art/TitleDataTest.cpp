@@ -1,7 +1,7 @@
 // Checks the title art in the built data folder: every entry the title sequence, menus, credits and ending
 // ask for exists, decodes to its size, and looks like a picture (not a flat fill); the story frame's window
 // is transparent and nothing else is.
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // capacities the hero's actions use, so a set with too few or too many frames, a frame that is blank or
 // fills its box, or facings that look alike are caught before anyone plays.
 #include "pipeline/HeroArt.h"
+#include "io/Stuff.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
 #include "writers/VspWriter.h"
 

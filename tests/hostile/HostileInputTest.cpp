@@ -2,13 +2,13 @@
 // saved and read back, input-script times, and films without a ring frame.
 #include "ReproData.h"
 
+#include "core/IntUtils.h"
+#include "io/RecordFile.h"
 #include "items/ItemCatalogue.h"
 #include "platform/InputScript.h"
 #include "render/Colour.h"
 #include "render/Flc.h"
-#include "resources/IntUtils.h"
-#include "resources/RecordFile.h"
-#include "resources/VarList.h"
+#include "script/VarList.h"
 #include "world/Objects.h"
 #include "world/Script.h"
 #include "writers/FlcWriter.h"

@@ -2,8 +2,8 @@
 // levels and configurations under test), and a log catcher. The copy links every other file.
 #pragma once
 
+#include "io/Stuff.h"
 #include "platform/Log.h"
-#include "resources/Stuff.h"
 #include "shell/Game.h"
 #include "writers/StuffWriter.h"
 

@@ -3,7 +3,7 @@
 #include "ReproData.h"
 
 #include "actors/Player.h"
-#include "resources/IntUtils.h"
+#include "core/IntUtils.h"
 #include "support/GameHarness.h"
 #include "world/MapObjects.h"
 #include "world/World.h"

@@ -1,7 +1,7 @@
 // The item file reader, item lists and list files, over fixtures written in code.
 #include "items/ItemCatalogue.h"
+#include "io/RecordFile.h"
 #include "platform/Log.h"
-#include "resources/RecordFile.h"
 #include "writers/ItemWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The game's item content: built by the items step into a fresh folder and loaded back by the game's readers.
+#include "io/Stuff.h"
 #include "items/ItemCatalogue.h"
 #include "items/PlayerStatus.h"
 #include "pipeline/ItemArt.h"
@@ -6,7 +7,6 @@
 #include "pipeline/Pipeline.h"
 #include "platform/Files.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 #include "writers/ItemWriter.h"
 
 #include <gtest/gtest.h>

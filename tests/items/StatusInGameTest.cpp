@@ -1,11 +1,11 @@
 // The status display and restoring a saved game inside a fresh headless game built in code.
+#include "io/Stuff.h"
 #include "items/ItemServices.h"
 #include "items/PlayerStatus.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "render/Sprites.h"
-#include "resources/Stuff.h"
 #include "shell/Game.h"
 #include "world/World.h"
 #include "writers/ItemWriter.h"

@@ -1,11 +1,11 @@
 // The demo quest's levels as the game reads them from the built data folder: every level loads, its map
 // has the size its source states and only tiles of its tile set, every warp leads somewhere the hero can
 // stand, neighbours meet, people and talk fields name talk entries that exist, and the start is open.
+#include "io/Stuff.h"
 #include "items/ItemServices.h"
 #include "items/Resource.h"
 #include "pipeline/LevelSource.h"
 #include "render/SpriteCache.h"
-#include "resources/Stuff.h"
 #include "support/GameHarness.h"
 #include "world/MapObjects.h"
 #include "world/Objects.h"

@@ -1,8 +1,8 @@
 // The townsfolk's pictures as the build writes them: every person a level places has an idle loop the game
 // plays while they stand (people show one frame after another), every frame outlined and shaded, the loop
 // with frames that move the head as well as ones that move the body.
+#include "io/Stuff.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 #include "world/MapObjects.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // script creates is in that level's list.
 #include "pipeline/MonsterContent.h"
 #include "actors/Monster.h"
+#include "io/Stuff.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ObjectTestWorld.h"
 
+#include "input/Joystick.h"
 #include "platform/Log.h"
-#include "resources/Joystick.h"
 
 #include <gtest/gtest.h>
 

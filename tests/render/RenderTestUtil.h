@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/Surface.h"
+#include "io/Stuff.h"
 #include "platform/Log.h"
 #include "render/Sprites.h"
-#include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
 
 #include <memory>

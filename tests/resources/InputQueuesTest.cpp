@@ -1,7 +1,7 @@
+#include "input/Joystick.h"
+#include "input/KeyBuffer.h"
+#include "input/KeyState.h"
 #include "platform/VirtualKeys.h"
-#include "resources/Joystick.h"
-#include "resources/KeyBuffer.h"
-#include "resources/KeyState.h"
 
 #include <gtest/gtest.h>
 

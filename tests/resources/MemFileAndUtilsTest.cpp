@@ -1,6 +1,6 @@
-#include "resources/IntUtils.h"
-#include "resources/MemFile.h"
-#include "resources/StringUtils.h"
+#include "core/IntUtils.h"
+#include "core/StringUtils.h"
+#include "io/MemFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "resources/RecordFile.h"
-#include "resources/ItemList.h"
+#include "io/RecordFile.h"
+#include "core/ItemList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 #include "platform/Log.h"
 #include "writers/StuffWriter.h"
 

@@ -1,5 +1,5 @@
-#include "resources/VarList.h"
-#include "resources/RecordFile.h"
+#include "script/VarList.h"
+#include "io/RecordFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What playing the game from end to end found, each played again headless and checked for seconds after.
-#include "resources/MusicPlayer.h"
+#include "audio/MusicPlayer.h"
 #include "shell/Game.h"
 #include "support/GameHarness.h"
 #include "world/Objects.h"

@@ -1,7 +1,7 @@
 // The title sequence and menus, played headless with scripted input.
+#include "audio/MusicPlayer.h"
+#include "audio/SoundList.h"
 #include "platform/VirtualKeys.h"
-#include "resources/MusicPlayer.h"
-#include "resources/SoundList.h"
 #include "shell/StateDump.h"
 #include "shell/screens/Screens.h"
 #include "support/GameHarness.h"

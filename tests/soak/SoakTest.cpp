@@ -3,7 +3,7 @@
 // It must come to the end of every run: no crash (the sanitizer build runs it too), no hang, and the hero's
 // numbers stay sane.
 #include "actors/Player.h"
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 #include "shell/Game.h"
 #include "support/GameHarness.h"
 #include "world/World.h"

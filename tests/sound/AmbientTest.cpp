@@ -1,7 +1,7 @@
 #include "SoundTestSupport.h"
 
+#include "audio/AmbientSounds.h"
 #include "platform/headless/HeadlessAudio.h"
-#include "resources/AmbientSounds.h"
 
 #include <gtest/gtest.h>
 

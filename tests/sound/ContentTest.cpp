@@ -1,12 +1,12 @@
 // The game's own sounds, music and films, built from content/ by the pipeline.
 #include "SoundTestSupport.h"
 
+#include "audio/SoundList.h"
 #include "pipeline/FlicFilms.h"
 #include "pipeline/MusicNotation.h"
 #include "pipeline/SoundSynth.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "render/Flc.h"
-#include "resources/SoundList.h"
 
 #include <gtest/gtest.h>
 

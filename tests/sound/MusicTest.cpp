@@ -1,7 +1,7 @@
 #include "SoundTestSupport.h"
 
+#include "audio/MusicPlayer.h"
 #include "platform/headless/HeadlessAudio.h"
-#include "resources/MusicPlayer.h"
 #include "writers/MidiWriter.h"
 
 #include <gtest/gtest.h>

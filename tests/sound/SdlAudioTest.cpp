@@ -1,9 +1,9 @@
 // Runs the SDL_mixer path for real on SDL's dummy audio driver, so it is exercised without speakers.
 #include "SoundTestSupport.h"
 
+#include "audio/MusicPlayer.h"
+#include "audio/SoundList.h"
 #include "platform/sdl/SdlAudio.h"
-#include "resources/MusicPlayer.h"
-#include "resources/SoundList.h"
 #include "writers/MidiWriter.h"
 
 #include <SDL_mixer.h>

@@ -1,8 +1,8 @@
 #include "SoundTestSupport.h"
 
+#include "audio/SoundList.h"
 #include "platform/NullAudio.h"
 #include "platform/headless/HeadlessAudio.h"
-#include "resources/SoundList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Small helpers shared by the sound tests: a hand-driven clock, a log catcher, archive fixtures.
 #pragma once
 
+#include "io/Stuff.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
-#include "resources/Stuff.h"
 #include "writers/StuffWriter.h"
 #include "writers/WavWriter.h"
 

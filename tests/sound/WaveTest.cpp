@@ -1,7 +1,7 @@
 #include "SoundTestSupport.h"
 
+#include "audio/SoundList.h"
 #include "platform/headless/HeadlessAudio.h"
-#include "resources/SoundList.h"
 #include "writers/SoundFileWriter.h"
 #include "writers/StuffWriter.h"
 

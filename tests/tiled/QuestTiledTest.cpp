@@ -1,8 +1,8 @@
 // Every level of the quest through kovrant-tool export-tiled and import-tiled: the same map files, byte for
 // byte, in Tiled's default CSV layers and in zlib-compressed ones.
+#include "io/Stuff.h"
 #include "pipeline/Pipeline.h"
 #include "platform/Png.h"
-#include "resources/Stuff.h"
 #include "tool/ToolTestSupport.h"
 #include "writers/Xml.h"
 

@@ -1,6 +1,6 @@
 // The data folder the build produced: fonts and the start configuration.
+#include "io/Stuff.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 
 #include <gtest/gtest.h>
 

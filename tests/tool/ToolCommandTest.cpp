@@ -1,10 +1,10 @@
 // kovrant-tool run as a program: archives, picture conversions and its errors.
 #include "ToolTestSupport.h"
+#include "audio/Wave.h"
+#include "io/Stuff.h"
 #include "platform/Png.h"
 #include "render/Colour.h"
 #include "render/Images.h"
-#include "resources/Wave.h"
-#include "resources/Stuff.h"
 #include "writers/FlcWriter.h"
 #include "writers/PcxWriter.h"
 #include "writers/SoundFileWriter.h"

@@ -1,8 +1,8 @@
 // The format writers checked through the game's own readers, and the PCX layout other tools expect.
 #include "core/ByteReader.h"
+#include "io/Stuff.h"
 #include "render/Colour.h"
 #include "render/Images.h"
-#include "resources/Stuff.h"
 #include "writers/PcxWriter.h"
 #include "writers/Quantize.h"
 #include "writers/StuffWriter.h"

@@ -1,6 +1,6 @@
 // The level script language: lines, blocks, conditions, arguments, header keys, commands.
 #include "world/Script.h"
-#include "resources/SoundList.h"
+#include "audio/SoundList.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
 #include "world/WorldFixture.h"

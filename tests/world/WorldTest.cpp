@@ -1,7 +1,7 @@
 // The world: start-up, level changes with their hand-over and transitions, tile sets, layered drawing.
 #include "world/World.h"
+#include "audio/MusicPlayer.h"
 #include "render/Blit.h"
-#include "resources/MusicPlayer.h"
 #include "world/MapObjects.h"
 #include "world/WorldFixture.h"
 

@@ -1,8 +1,8 @@
 // kovrant-tool towav FILE[:ENTRY] OUT.wav: a sound as the PCM the game plays (decoded by the game's own
 // reader), so content authors can hear what the game makes of a file, or read why it refuses it.
+#include "audio/Wave.h"
 #include "kovrant-tool/Command.h"
 #include "kovrant-tool/ToolInput.h"
-#include "resources/Wave.h"
 #include "writers/StuffWriter.h"
 #include "writers/WavWriter.h"
 

@@ -2,7 +2,7 @@
 // one-entry archives so that every command reads pictures through the game's own readers.
 #pragma once
 
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
 #include "shell/screens/GameMenus.h"
 
+#include "audio/AmbientSounds.h"
+#include "audio/MusicPlayer.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/SpriteCache.h"
 #include "render/TextDraw.h"
-#include "resources/AmbientSounds.h"
-#include "resources/MusicPlayer.h"
 #include "shell/MainLoop.h"
 #include "shell/screens/Screens.h"
 #include "shell/screens/TitleArchive.h"

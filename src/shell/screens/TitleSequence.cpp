@@ -1,11 +1,11 @@
 #include "shell/screens/TitleSequence.h"
 
+#include "audio/MusicPlayer.h"
 #include "platform/Log.h"
 #include "platform/VirtualKeys.h"
 #include "render/Blit.h"
 #include "render/Sprites.h"
 #include "render/TextDraw.h"
-#include "resources/MusicPlayer.h"
 #include "shell/screens/Screens.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "pipeline/art/Motifs.h"
 
-#include "resources/Random.h"
+#include "core/Random.h"
 
 #include <algorithm>
 #include <cmath>

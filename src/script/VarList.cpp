@@ -1,7 +1,7 @@
-#include "resources/VarList.h"
+#include "script/VarList.h"
 
+#include "core/StringUtils.h"
 #include "platform/Log.h"
-#include "resources/StringUtils.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "resources/StringUtils.h"
+#include "core/StringUtils.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "resources/IntUtils.h"
+#include "core/IntUtils.h"
 
 #include <algorithm>
 #include <cstdlib>

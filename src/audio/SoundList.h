@@ -3,9 +3,9 @@
 // gets a second copy in its own buffer, and the cache holds at most nine buffers.
 #pragma once
 
+#include "audio/Wave.h"
+#include "io/Stuff.h"
 #include "platform/Platform.h"
-#include "resources/Stuff.h"
-#include "resources/Wave.h"
 
 #include <array>
 #include <cstdint>

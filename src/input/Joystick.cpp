@@ -1,4 +1,4 @@
-#include "resources/Joystick.h"
+#include "input/Joystick.h"
 
 namespace kov {
 namespace {

@@ -1,4 +1,4 @@
-#include "resources/MusicPlayer.h"
+#include "audio/MusicPlayer.h"
 
 #include "platform/Files.h"
 #include "platform/Log.h"

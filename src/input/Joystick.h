@@ -2,8 +2,8 @@
 // button bits. Each poll queues a value only when the directions or buttons changed.
 #pragma once
 
+#include "input/KeyBuffer.h"
 #include "platform/Platform.h"
-#include "resources/KeyBuffer.h"
 
 #include <cstdint>
 

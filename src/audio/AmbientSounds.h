@@ -2,8 +2,8 @@
 // timer events, never the same one twice in a row.
 #pragma once
 
-#include "resources/Random.h"
-#include "resources/SoundList.h"
+#include "audio/SoundList.h"
+#include "core/Random.h"
 
 #include <cstdint>
 #include <string>

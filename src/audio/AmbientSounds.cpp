@@ -1,4 +1,4 @@
-#include "resources/AmbientSounds.h"
+#include "audio/AmbientSounds.h"
 
 #include "platform/Files.h"
 

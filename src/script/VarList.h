@@ -3,7 +3,7 @@
 // saved games list them (pre-order) follows the shape of that tree.
 #pragma once
 
-#include "resources/RecordFile.h"
+#include "io/RecordFile.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "resources/SoundList.h"
+#include "audio/SoundList.h"
 
 #include "platform/Log.h"
 

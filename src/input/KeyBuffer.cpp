@@ -1,4 +1,4 @@
-#include "resources/KeyBuffer.h"
+#include "input/KeyBuffer.h"
 
 #include <cctype>
 

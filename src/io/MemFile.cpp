@@ -1,4 +1,4 @@
-#include "resources/MemFile.h"
+#include "io/MemFile.h"
 
 #include "platform/Log.h"
 

@@ -1,8 +1,8 @@
 // Immediate key state: whether a key is down at this moment, unless a GUI screen is recording text.
 #pragma once
 
+#include "input/KeyBuffer.h"
 #include "platform/Platform.h"
-#include "resources/KeyBuffer.h"
 
 namespace kov {
 

@@ -1,4 +1,4 @@
-#include "resources/KeyState.h"
+#include "input/KeyState.h"
 
 namespace kov {
 

@@ -1,4 +1,4 @@
-#include "resources/RecordFile.h"
+#include "io/RecordFile.h"
 
 namespace kov {
 

@@ -1,4 +1,4 @@
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 
 #include "core/ByteReader.h"
 #include "platform/Log.h"

@@ -1,4 +1,4 @@
-#include "resources/Wave.h"
+#include "audio/Wave.h"
 
 #include "core/ByteReader.h"
 
@@ -153,7 +153,7 @@ sf_count_t VioLength(void* user) {
 }
 sf_count_t VioSeek(sf_count_t offset, int whence, void* user) {
     auto& file = *static_cast<VirtualWave*>(user);
-    const sf_count_t base = whence == SEEK_CUR ? file.position
+    const sf_count_t base = whence == SEEK_CUR   ? file.position
                             : whence == SEEK_END ? sf_count_t(file.bytes.size())
                                                  : 0;
     // Saturate the sum: a hostile header can ask for any offset.
