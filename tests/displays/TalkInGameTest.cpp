@@ -4,6 +4,7 @@
 #include "gui/TextDisplays.h"
 #include "shell/StateDump.h"
 #include "support/GameHarness.h"
+#include "support/Process.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -229,13 +230,10 @@ TEST(TalkInGame, ARunEndingInsideTheReaderDumpsIt) {
     const fs::path dir = fs::temp_directory_path() / ("kovrant-talk-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "in.txt") << "500 press SPACE\n";
-    const std::string command = std::string(KOVRANT_GAME_BIN) + " --headless --play --level house1 --at 272 150" +
-                                " --run-ms 2500 --input " + (dir / "in.txt").string() + " --dump-state " +
-                                (dir / "s.json").string() + " --screenshot " + (dir / "s.png").string() +
-                                " > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto run = test::RunGame("--headless --play --level house1 --at 272 150 --run-ms 2500 --input " +
+                                   (dir / "in.txt").string() + " --dump-state " + (dir / "s.json").string() +
+                                   " --screenshot " + (dir / "s.png").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(dir / "s.json");
     const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(dump.find("\"display\":{\"kind\":\"scroll\",\"text\":" + JsonString(TalkSource("house1", 0)) + "}"),

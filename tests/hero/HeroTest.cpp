@@ -11,9 +11,9 @@
 #include "render/Blit.h"
 #include "shell/MainLoop.h"
 #include "shell/StateDump.h"
+#include "support/WorldFixture.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
-#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 

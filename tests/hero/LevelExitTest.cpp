@@ -3,8 +3,8 @@
 // still be standing there seconds later (not bounced back, not lost off the map).
 #include "actors/Player.h"
 #include "shell/MainLoop.h"
+#include "support/WorldFixture.h"
 #include "world/World.h"
-#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,52 +2,28 @@
 // a scratch root. The installed game must find its own data and reach the main menu.
 #include "pipeline/art/Emblem.h"
 #include "platform/Png.h"
+#include "support/Process.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr
-};
-
-RunResult Shell(const std::string& command) {
-    RunResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using kov::test::ReadText;
+using kov::test::RunCommand;
 
 bool HaveProgram(const std::string& name) {
-    return Shell("command -v " + name).exitCode == 0;
+    return RunCommand("command -v " + name).exitCode == 0;
 }
 
 std::string Quote(const fs::path& path) {
     return "'" + path.string() + "'";
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // The game started from its installed place, with no --data and no KOVRANT_DATA, from an unrelated
@@ -57,8 +33,8 @@ void ExpectGameReachesMainMenu(const fs::path& game, const fs::path& work) {
     std::ofstream(work / "input.txt") << "300 press ESC\n";
     const fs::path state = work / "state.json";
     fs::remove(state);
-    const auto run = Shell("cd " + Quote(work) + " && env -u KOVRANT_DATA " + Quote(game) +
-                         " --headless --play --run-ms 4000 --input input.txt --dump-state state.json");
+    const auto run = RunCommand("cd " + Quote(work) + " && env -u KOVRANT_DATA " + Quote(game) +
+                                " --headless --play --run-ms 4000 --input input.txt --dump-state state.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string dump = ReadText(state);
     EXPECT_NE(dump.find("\"mode\":\"MainMenu\""), std::string::npos) << dump;
@@ -78,8 +54,8 @@ protected:
 
     // cmake --install of this build into dir_/prefix.
     void InstallPrefix() {
-        const auto run = Shell(std::string(KOVRANT_CMAKE_BIN) + " --install " KOVRANT_BUILD_DIR " --prefix " +
-                             Quote(prefix()));
+        const auto run = RunCommand(std::string(KOVRANT_CMAKE_BIN) +
+                                    " --install " KOVRANT_BUILD_DIR " --prefix " + Quote(prefix()));
         ASSERT_EQ(run.exitCode, 0) << run.output;
     }
     fs::path prefix() const { return dir_ / "prefix"; }
@@ -114,7 +90,7 @@ TEST_F(Install, PrefixHoldsProgramsDataDesktopFilesAndManPages) {
     EXPECT_NE(ReadText(man6).find(KOVRANT_VERSION_TEXT), std::string::npos) << "the man page names the version";
     if (HaveProgram("groff")) {
         for (const char* page : {"share/man/man6/kovrant.6", "share/man/man1/kovrant-tool.1"}) {
-            const auto check = Shell("groff -man -ww -z " + Quote(prefix() / page));
+            const auto check = RunCommand("groff -man -ww -z " + Quote(prefix() / page));
             EXPECT_EQ(check.exitCode, 0) << page;
             EXPECT_EQ(check.output, "") << page;
         }
@@ -143,12 +119,13 @@ TEST_F(Install, DesktopEntryAndMetadataPassTheValidators) {
     if (!HaveProgram("desktop-file-validate") || !HaveProgram("appstreamcli"))
         GTEST_SKIP() << "desktop-file-validate or appstreamcli missing: install desktop-file-utils and appstream "
                         "(scripts/setup lists them)";
-    const auto desktop = Shell("desktop-file-validate " + Quote(prefix() / "share/applications/kovrant.desktop"));
+    const auto desktop =
+        RunCommand("desktop-file-validate " + Quote(prefix() / "share/applications/kovrant.desktop"));
     EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "") << "no warnings or hints";
     const auto metainfo =
-        Shell("appstreamcli validate --no-net " +
-            Quote(prefix() / "share/metainfo/io.github.kovrant.Kovrant.metainfo.xml"));
+        RunCommand("appstreamcli validate --no-net " +
+                   Quote(prefix() / "share/metainfo/io.github.kovrant.Kovrant.metainfo.xml"));
     EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;
     EXPECT_NE(metainfo.output.find("successful"), std::string::npos) << metainfo.output;
     const std::string text = ReadText(prefix() / "share/metainfo/io.github.kovrant.Kovrant.metainfo.xml");
@@ -159,12 +136,12 @@ TEST_F(Install, DesktopEntryAndMetadataPassTheValidators) {
 TEST_F(Install, InstalledProgramsFindTheInstalledData) {
     ASSERT_NO_FATAL_FAILURE(InstallPrefix());
     ExpectGameReachesMainMenu(prefix() / "bin/kovrant", dir_ / "work");
-    const auto version = Shell(Quote(prefix() / "bin/kovrant") + " --version");
+    const auto version = RunCommand(Quote(prefix() / "bin/kovrant") + " --version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "kovrant " KOVRANT_VERSION_TEXT "\n");
     // The tool reads the same data folder the installed game does.
-    const auto render = Shell("cd " + Quote(dir_ / "work") + " && env -u KOVRANT_DATA " +
-                            Quote(prefix() / "bin/kovrant-tool") + " render-map house1 house1.png");
+    const auto render = RunCommand("cd " + Quote(dir_ / "work") + " && env -u KOVRANT_DATA " +
+                                   Quote(prefix() / "bin/kovrant-tool") + " render-map house1 house1.png");
     EXPECT_EQ(render.exitCode, 0) << render.output;
     EXPECT_GT(fs::exists(dir_ / "work/house1.png") ? fs::file_size(dir_ / "work/house1.png") : 0u, 1000u);
 }
@@ -176,19 +153,19 @@ TEST_F(Install, DebianPackageInstallsRunsAndRemoves) {
     if (!HaveProgram("dpkg") || !HaveProgram("dpkg-shlibdeps"))
         GTEST_SKIP() << "dpkg or dpkg-shlibdeps (dpkg-dev) missing: not a Debian system";
     const fs::path packages = dir_ / "packages";
-    const auto cpack = Shell(std::string(KOVRANT_CPACK_BIN) + " -G DEB --config " KOVRANT_BUILD_DIR
-                                                            "/CPackConfig.cmake -B " +
-                           Quote(packages));
+    const auto cpack =
+        RunCommand(std::string(KOVRANT_CPACK_BIN) +
+                   " -G DEB --config " KOVRANT_BUILD_DIR "/CPackConfig.cmake -B " + Quote(packages));
     ASSERT_EQ(cpack.exitCode, 0) << cpack.output;
-    std::string arch = Shell("dpkg --print-architecture").output;
+    std::string arch = RunCommand("dpkg --print-architecture").output;
     while (!arch.empty() && arch.back() == '\n') arch.pop_back();
     const fs::path deb = packages / ("kovrant_" KOVRANT_VERSION_TEXT "_" + arch + ".deb");
     ASSERT_TRUE(fs::exists(deb)) << deb << "\n" << cpack.output;
 
-    const std::string depends = Shell("dpkg-deb -f " + Quote(deb) + " Depends").output;
+    const std::string depends = RunCommand("dpkg-deb -f " + Quote(deb) + " Depends").output;
     for (const char* needed : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libsndfile1", "timgm6mb-soundfont"})
         EXPECT_NE(depends.find(needed), std::string::npos) << needed << " missing from: " << depends;
-    const std::string contents = Shell("dpkg-deb -c " + Quote(deb)).output;
+    const std::string contents = RunCommand("dpkg-deb -c " + Quote(deb)).output;
     for (const char* file : {"./usr/bin/kovrant", "./usr/bin/kovrant-tool", "./usr/share/kovrant/data/title.stuff",
                              "./usr/share/applications/kovrant.desktop"})
         EXPECT_NE(contents.find(file), std::string::npos) << file;
@@ -197,12 +174,12 @@ TEST_F(Install, DebianPackageInstallsRunsAndRemoves) {
     fs::create_directories(root / "var/lib/dpkg/info");
     fs::create_directories(root / "var/lib/dpkg/updates");
     fs::copy_file("/var/lib/dpkg/status", root / "var/lib/dpkg/status");
-    const auto install = Shell("dpkg --root=" + Quote(root) + " -i " + Quote(deb));
+    const auto install = RunCommand("dpkg --root=" + Quote(root) + " -i " + Quote(deb));
     ASSERT_EQ(install.exitCode, 0) << install.output;
     ASSERT_TRUE(fs::exists(root / "usr/bin/kovrant"));
     ExpectGameReachesMainMenu(root / "usr/bin/kovrant", dir_ / "work");
 
-    const auto remove = Shell("dpkg --root=" + Quote(root) + " -r kovrant");
+    const auto remove = RunCommand("dpkg --root=" + Quote(root) + " -r kovrant");
     EXPECT_EQ(remove.exitCode, 0) << remove.output;
     EXPECT_FALSE(fs::exists(root / "usr/bin/kovrant"));
     EXPECT_FALSE(fs::exists(root / "usr/share/kovrant/data"));

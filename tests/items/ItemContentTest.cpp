@@ -7,6 +7,7 @@
 #include "pipeline/Pipeline.h"
 #include "platform/Files.h"
 #include "render/Images.h"
+#include "support/Process.h"
 #include "writers/ItemWriter.h"
 
 #include <gtest/gtest.h>
@@ -222,13 +223,8 @@ TEST(DumpItemTool, PrintsTheFieldsOfAnItemFile) {
     const fs::path file =
         fs::temp_directory_path() / ("kov-dump-item-" + std::to_string(::getpid()) + ".itm");
     files::WriteAtomic(file.string(), writers::WriteItemFile(item));
-    const std::string command = std::string(KOVRANT_TOOL_BIN) + " dump-item " + file.string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
+    const auto [code, out] = test::RunTool("dump-item " + file.string());
+    EXPECT_EQ(code, 0) << out;
     fs::remove(file);
     tItemInformation back;
     std::string error;

@@ -13,9 +13,9 @@
 #include "platform/VirtualKeys.h"
 #include "shell/MainLoop.h"
 #include "shell/screens/Screens.h"
+#include "support/WorldFixture.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
-#include "world/WorldFixture.h"
 #include "writers/MonsterWriter.h"
 
 #include <gtest/gtest.h>

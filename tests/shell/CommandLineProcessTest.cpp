@@ -1,13 +1,12 @@
 // The game started with options that cannot be honoured: one line saying why, and the exit status.
+#include "support/Process.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kov {
@@ -15,17 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunGame(const std::string& arguments, int& exitCode) {
-    const std::string command = std::string(KOVRANT_GAME_BIN) + " --headless --no-music --no-sound --data " +
-                                KOVRANT_DATA_DIR + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+test::RunResult RunQuietGame(const std::string& arguments) {
+    return test::RunGame("--headless --no-music --no-sound --data " KOVRANT_DATA_DIR " " + arguments);
 }
 
 class CommandLineProcess : public ::testing::Test {
@@ -65,8 +55,7 @@ TEST_F(CommandLineProcess, RefusedRunsSayWhyInOneLine) {
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.arguments);
-        int code = -1;
-        const std::string output = RunGame(c.arguments + " --run-ms 3000", code);
+        const auto [code, output] = RunQuietGame(c.arguments + " --run-ms 3000");
         EXPECT_EQ(code, c.exitCode) << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
         EXPECT_NE(output.find(c.mentions), std::string::npos) << output;
@@ -76,11 +65,9 @@ TEST_F(CommandLineProcess, RefusedRunsSayWhyInOneLine) {
 }
 
 TEST_F(CommandLineProcess, WritablePathsAreWrittenAndASaveFolderIsCreated) {
-    int code = -1;
-    const std::string output =
-        RunGame("--level town --at 300 300 --run-ms 500 --dump-state " + P("state.json") + " --screenshot " +
-                P("shot.png") + " --record " + P("input.txt") + " --save-dir " + P("new/saves"),
-            code);
+    const auto [code, output] = RunQuietGame("--level town --at 300 300 --run-ms 500 --dump-state " +
+                                             P("state.json") + " --screenshot " + P("shot.png") +
+                                             " --record " + P("input.txt") + " --save-dir " + P("new/saves"));
     EXPECT_EQ(code, 0) << output;
     for (const char* name : {"state.json", "shot.png", "input.txt"}) {
         EXPECT_TRUE(fs::exists(P(name))) << name;

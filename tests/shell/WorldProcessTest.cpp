@@ -1,6 +1,7 @@
 // The world from the command line: the game started straight in a level, and the tool's level renderer,
 // both over a copy of the built data with a small level archive of our own.
 #include "platform/Png.h"
+#include "support/Process.h"
 #include "writers/Images.h"
 #include "writers/MapWriter.h"
 #include "writers/StuffWriter.h"
@@ -8,12 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kov {
@@ -22,17 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint16_t kGround = 0x8410, kMark = 0xF800, kOver = 0x07E0, kDecoration = 0x001F;
-
-std::string RunCommand(const std::string& command, int& exitCode) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 512> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
 
 writers::TileSource Tile(int number, uint16_t colour, uint8_t transparent = 0) {
     writers::TileSource tile;
@@ -80,9 +65,7 @@ protected:
 
 TEST_F(WorldProcess, RenderMapDrawsGroundDecorationsAndOverLayer) {
     const std::string out = (dir_ / "field.png").string();
-    int code = -1;
-    const std::string output =
-        RunCommand(std::string(KOVRANT_TOOL_BIN) + " render-map field " + out + " --data " + Dir(), code);
+    const auto [code, output] = test::RunTool("render-map field " + out + " --data " + Dir());
     ASSERT_EQ(code, 0) << output;
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
@@ -98,26 +81,19 @@ TEST_F(WorldProcess, RenderMapDrawsGroundDecorationsAndOverLayer) {
     EXPECT_EQ(at(0, 0), grey) << "ground through the over tile's transparent pixel";
 
     // A level that does not exist is one clear error.
-    const std::string missing =
-        RunCommand(std::string(KOVRANT_TOOL_BIN) + " render-map nowhere " + out + " --data " + Dir(), code);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(missing.find("nowhere"), std::string::npos) << missing;
+    const auto missing = test::RunTool("render-map nowhere " + out + " --data " + Dir());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("nowhere"), std::string::npos) << missing.output;
 }
 
 TEST_F(WorldProcess, GameStartsInTheLevelAndDumpsItsState) {
     const std::string dump = (dir_ / "state.json").string();
     const std::string shot = (dir_ / "shot.png").string();
-    int code = -1;
-    const std::string output =
-        RunCommand(std::string(KOVRANT_GAME_BIN) + " --headless --no-music --no-sound --data " + Dir() +
-                       " --level field --at 320 240 --run-ms 600 --dump-state " + dump + " --screenshot " +
-                       shot + " -- first",
-                   code);
+    const auto [code, output] = test::RunGame("--headless --no-music --no-sound --data " + Dir() +
+                                              " --level field --at 320 240 --run-ms 600" + " --dump-state " +
+                                              dump + " --screenshot " + shot + " -- first");
     ASSERT_EQ(code, 0) << output;
-    std::ifstream file(dump);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string json = text.str();
+    const std::string json = test::ReadText(dump);
     for (const char* part :
          {"\"mode\":\"PlayMode\"", "\"map\":\"fieldmap\"", "\"tileset\":\"fieldset\"", "\"cells\":[20,10]",
           "\"camera\":[0,0]", "\"counter\":42", "\"visited\":true", "\"param1\":\"first\"",

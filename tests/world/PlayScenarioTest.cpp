@@ -2,8 +2,8 @@
 // menu and into the game again, and what the state dump says about it.
 #include "shell/MainLoop.h"
 #include "shell/StateDump.h"
+#include "support/WorldFixture.h"
 #include "world/World.h"
-#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 

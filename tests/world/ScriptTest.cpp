@@ -1,9 +1,9 @@
 // The level script language: lines, blocks, conditions, arguments, header keys, commands.
 #include "world/Script.h"
 #include "audio/SoundList.h"
+#include "support/WorldFixture.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
-#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 

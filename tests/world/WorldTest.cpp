@@ -2,8 +2,8 @@
 #include "world/World.h"
 #include "audio/MusicPlayer.h"
 #include "render/Blit.h"
+#include "support/WorldFixture.h"
 #include "world/MapObjects.h"
-#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 

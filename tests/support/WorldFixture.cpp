@@ -1,4 +1,4 @@
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include "platform/Log.h"
 #include "shell/Startup.h"

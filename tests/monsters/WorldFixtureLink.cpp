@@ -1,2 +1,0 @@
-// The world tests' data-folder fixture, built into this program too.
-#include "world/WorldFixture.cpp"
