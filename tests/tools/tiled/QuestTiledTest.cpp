@@ -3,7 +3,7 @@
 #include "io/Stuff.h"
 #include "pipeline/Pipeline.h"
 #include "platform/Png.h"
-#include "tool/ToolTestSupport.h"
+#include "tools/tool/ToolTestSupport.h"
 #include "writers/Xml.h"
 
 #include <gtest/gtest.h>
