@@ -134,6 +134,12 @@ public:
     void draw(PlayContext& play) override;
     void drawstatus(PlayContext& play) override;
     const char* ClassName() const override { return "tMonster"; }
+    // Pinned (talking, waiting, dying), it is a wall to the hero; a push the map refuses puts it back.
+    bool HeldInPlace() const override { return pinned != 0; }
+    void PushRefused(int32_t dx, int32_t dy) override {
+        if (dx) x = prevX;
+        if (dy) y = prevY;
+    }
 
     void checkhits(PlayContext& play);
     void checkhitwithtalk(PlayContext& play);

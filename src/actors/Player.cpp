@@ -76,23 +76,6 @@ int32_t CellOf(int32_t pixel) {
     return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
 }
 
-// A box as an absolute rectangle with its sides in order.
-struct Rect {
-    int32_t l, t, r, b;
-};
-Rect RectOf(const tobj& o, int32_t narrow = 0, int32_t raiseTop = 0, int32_t lowerBottom = 0) {
-    Rect rect{o.x + std::min(o.box.left, o.box.right), o.y + std::min(o.box.top, o.box.bottom),
-              o.x + std::max(o.box.left, o.box.right), o.y + std::max(o.box.top, o.box.bottom)};
-    rect.l += narrow;
-    rect.r -= narrow;
-    rect.t -= raiseTop;
-    rect.b += lowerBottom;
-    return rect;
-}
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
-}
-
 bool Down(const PlayContext& play, int key) {
     return play.KeyState.IsKeyDown(key);
 }
@@ -625,31 +608,28 @@ void tPlayer::MoveCamera(PlayContext& play) {
 void tPlayer::CheckHits(PlayContext& play) {
     if (!play.World) return;
     tobjlist& objects = play.World->objects;
-    bool onGiver = false;
+    onGiver_ = false;
     filmFieldLastTick_ = filmFieldHere_;
     filmFieldHere_ = nullptr;
     for (tobj* obj = objects.First(); obj; obj = objects.Next()) {
         if (obj == this) continue;
         if (obj->Overlaps(*this)) {
-            onGiver = onGiver || obj->id == IdGiver;
             const uint32_t changes = play.World->levelChanges;
             HitObject(play, *obj);
             // A level change has just freed this level's objects, the touched one among them.
             if (play.World->levelChanges != changes) return;
         }
         // A monster held in place (talking, waiting, dying) is a wall.
-        const auto* monster = dynamic_cast<const tMonster*>(obj);
-        if (obj->hostileFlag && monster && monster->pinned &&
-            Overlap(RectOf(*this), RectOf(*obj, 0, 15, 25))) {
+        if (obj->hostileFlag && obj->HeldInPlace() && BoxesOverlap(BoxRect(*this), BoxRect(*obj, 0, 15, 25))) {
             // Only a step into it is undone: a hero it was already touching may walk away.
             const int32_t nowX = x, nowY = y;
             x = prevX, y = prevY;
-            if (Overlap(RectOf(*this), RectOf(*obj, 0, 15, 25))) x = nowX, y = nowY;
+            if (BoxesOverlap(BoxRect(*this), BoxRect(*obj, 0, 15, 25))) x = nowX, y = nowY;
         }
-        if (obj->hostileFlag && Overlap(RectOf(*this, 5), RectOf(*obj, 5, 15, 25))) PushAgainst(play, *obj);
+        if (obj->hostileFlag && BoxesOverlap(BoxRect(*this, 5), BoxRect(*obj, 5, 15, 25))) PushAgainst(play, *obj);
     }
     // A giver pays once a touch: stepping off it lets it pay again.
-    if (!onGiver) touchLatch = false;
+    if (!onGiver_) touchLatch = false;
 }
 
 void tPlayer::PushAgainst(PlayContext& play, tobj& obj) {
@@ -671,234 +651,68 @@ void tPlayer::PushAgainst(PlayContext& play, tobj& obj) {
         } else {
             if (d.dx) x = prevX;
             if (d.dy) y = prevY;
-            // A refused push: the monster goes back to where it stood before this tick.
-            if (auto* monster = dynamic_cast<tMonster*>(&obj)) {
-                if (d.dx) monster->x = monster->prevX;
-                if (d.dy) monster->y = monster->prevY;
-            }
+            obj.PushRefused(d.dx, d.dy);
         }
         return;
     }
 }
 
-void tPlayer::OpenDoorAt(PlayContext& play, tobj& field) {
-    tlevel* level = play.World->current.get();
-    if (!level) return;
-    const int32_t column = CellOf(field.x), row = CellOf(field.y);
-    const int32_t t = level->GetTile(column, row);
-    if (t < 0 || t >= kTileTableSize || play.Tiles.tiles[size_t(t)].UseTiles[0] == 0) return;
-    level->SetTile(column, row, play.Tiles.tiles[size_t(t)].UseTiles[0]);
-    const int32_t above = level->GetTile(column, row - 1);
-    if (above >= 0 && above < kTileTableSize)
-        level->SetTile(column, row - 1, play.Tiles.tiles[size_t(above)].UseTiles[0]);
-    play.World->objects.MarkForRemoval(&field);
+// ---- what touched objects do to him
+
+void tPlayer::StruckBy(PlayContext&, const tobj& stroke, int32_t amount) {
+    hitBy = &stroke;
+    changeaction(HitAction);
+    TakeDamage(amount);
 }
 
-void tPlayer::HitObject(PlayContext& play, tobj& obj) {
-    tworld& world = *play.World;
-    const bool space = Down(play, vk::Space), ctrl = Down(play, vk::Control), button3 = Button(play, 3);
-    auto* warp = dynamic_cast<tWarpField*>(&obj);
-    auto runScript = [&](const std::string& name) { world.RunScript(name); };
-    auto talkDone = [&] {
-        action = WaitAction;
-        changeaction(WaitAction);
-        attackLatch = toolLatch = 0;
-        actionsEnabled = true;
-    };
-    auto pickUp = [&] {
-        obj.activeFlag = 0;
-        world.objects.MarkForRemoval(&obj);
-        PlayPanned(play, "objpick.wav");
-    };
-    if (auto* resource = dynamic_cast<tResource*>(&obj)) {
-        if (obj.id == IdChest)
-            OpenChest(play, *resource);
-        else
-            TakeItem(play, *resource);
-        return;
-    }
+void tPlayer::ShotFor(PlayContext& play, int32_t amount) {
+    TakeDamage(amount);
+    changeaction(HitAction);
+    if (stats.hitPoints == 0) Die(play);
+}
 
-    switch (obj.id) {
-    case IdMonsterStroke:
-        if (activeFlag && !leapLock) {
-            hitBy = &obj;
-            changeaction(HitAction);
-            const auto* field = dynamic_cast<tField*>(&obj);
-            TakeDamage(play.random.Next(5) + (field ? field->value : 0));
-        }
-        break;
-    case IdShot:
-    case IdHeavyShot:
-        if (activeFlag) {
-            obj.hitFlag = 1;
-            const auto* shot = dynamic_cast<tProjectile*>(&obj);
-            TakeDamage(shot ? shot->power : 0);
-            changeaction(HitAction);
-            if (stats.hitPoints == 0) Die(play);
-        }
-        break;
-    case IdWarp:
-    case IdTeleport:
-        if (warp) {
-            // The level change frees this level's objects, the warp among them: take what we need first.
-            const std::string target = warp->text;
-            const int32_t arrivalX = warp->arrivalX, arrivalY = warp->arrivalY;
-            const uint8_t effect = obj.id == IdWarp ? EffectFade : EffectNone;
-            if (!world.ChangeLevel(target, 0, 0, this, effect, 0)) break;
-            world.arrivalX = arrivalX;
-            world.arrivalY = arrivalY;
-            world.arrivalFlag = 1;
-            play.ViewX = play.CameraX;
-            play.ViewY = play.CameraY;
-        }
-        break;
-    case IdScriptField:
-        if (warp && (space || button3)) runScript(warp->script + "readlevel");
-        break;
-    case IdSign:
-        if (warp && (space || ctrl || button3)) ShowStatusMessage(warp->text);
-        break;
-    case IdMessageField:
-        if (warp) ShowStatusMessage(warp->text);
-        break;
-    case IdEndField:
-        if (seams.StartEnding) seams.StartEnding(play);
-        break;
-    case IdKeyDoor:
-        if (warp && warp->warpNumber != 0 && stats.equipment.Item() == warp->warpNumber &&
-            Down(play, vk::Shift))
-            OpenDoorAt(play, obj);
-        break;
-    case IdDoor:
-        OpenDoorAt(play, obj);
-        break;
-    case IdItemDoor:
-        if (warp && warp->warpNumber != 0) {
-            bool held = false;
-            for (const tItemInformation& item : stats.PlayerResourceList)
-                held = held || item.ID == warp->warpNumber;
-            if (held) OpenDoorAt(play, obj);
-        }
-        break;
-    case IdTrap:
-        if (warp && activeFlag) {
-            hitBy = &obj;
-            changeaction(HitAction);
-            stats.hitPoints -= warp->warpNumber;
-            if (stats.hitPoints <= 0) {
-                stats.hitPoints = 0;
-                Die(play);
-            }
-        }
-        break;
-    case IdSpring: // the field's use count is its object number
-        if (warp && obj.number == 0) {
-            Heal(warp->warpNumber);
-            if (!warp->script.empty() && warp->script != " ") runScript(warp->script + ".readlevel");
-            ++obj.number;
-        }
-        break;
-    case IdGiver: // the field's number is what it has left to give
-        if (warp && warp->warpNumber > 0 && !touchLatch) {
-            runScript(warp->script + ".readlevel");
-            --warp->warpNumber;
-            touchLatch = true;
-        }
-        break;
-    case IdTalkField:
-        if (warp && (space || ctrl || button3)) {
-            if (warp->warpNumber != 0) runScript(warp->script + ".readlevel");
-            talkDone();
-        }
-        break;
-    case IdFilmField:
-        // The film plays as he steps onto the field; standing on after it does not start it again.
-        filmFieldHere_ = &obj;
-        if (warp && seams.PlayFlic && &obj != filmFieldLastTick_) seams.PlayFlic(play, warp->text + ".flic");
-        break;
-    case IdConditionWarp:
-        if (auto* cw = dynamic_cast<tConditionWarpField*>(&obj);
-            cw && script::ConditionHolds(cw->condition, world.variables)) {
-            const std::string target = cw->text; // freed by the level change, like every level object
-            const int32_t arrivalX = cw->arrivalX, arrivalY = cw->arrivalY;
-            if (!world.ChangeLevel(target, 0, 0, this, EffectFade, 0)) break;
-            SetPosition(arrivalX, arrivalY);
-            play.ViewX = play.CameraX;
-            play.ViewY = play.CameraY;
-        }
-        break;
-    case IdConditionTalk:
-        if (auto* talk = dynamic_cast<tConditionTalk*>(&obj);
-            talk && obj.activeFlag && script::ConditionHolds(talk->textA, world.variables)) {
-            ShowTalk(play, FetchTalkEntry(play, talk->textB, talk->talkNumber));
-            // Only the assignment: running it as a script would clear the level's neighbour names.
-            if (talk->textC.find('=') != std::string::npos) world.variables.Assign(talk->textC);
-            obj.activeFlag = 0;
-            world.objects.MarkForRemoval(&obj);
-        }
-        break;
-    case IdHealthItem:
-        if (obj.activeFlag) {
-            const auto* item = dynamic_cast<tGeneralItem*>(&obj);
-            Heal(item ? item->value : 0);
-            pickUp();
-        }
-        break;
-    case IdMoneyDrop:
-        if (obj.activeFlag) {
-            const auto* item = dynamic_cast<tGeneralItem*>(&obj);
-            stats.gold = uint16_t(stats.gold + (item ? item->value : 0));
-            pickUp();
-        }
-        break;
-    case IdPerson: // a solid block
-        if (Overlap(RectOf(*this), RectOf(obj))) x = prevX, y = prevY;
-        break;
-    case IdSolidPerson: {
-        const Rect centre{obj.x - obj.width / 2, obj.y - obj.height / 2, obj.x + obj.width / 2,
-                          obj.y + obj.height / 2};
-        if (Overlap(RectOf(*this), centre)) x = prevX, y = prevY;
-        break;
-    }
-    default:
-        break;
+void tPlayer::TrappedBy(PlayContext& play, const tobj& trap, int32_t amount) {
+    hitBy = &trap;
+    changeaction(HitAction);
+    stats.hitPoints -= amount;
+    if (stats.hitPoints <= 0) {
+        stats.hitPoints = 0;
+        Die(play);
     }
 }
 
-void tPlayer::OpenChest(PlayContext& play, tResource& chest) {
-    // A chest or a giving person (an item of kind 34): textA is the condition ("no key": none), textB
-    // the talk file and count the entry of the words shown; the item's script gives what it holds.
-    const bool space = Down(play, vk::Space), ctrl = Down(play, vk::Control), button3 = Button(play, 3);
-    if (!(space || ctrl || button3) || !chest.activeFlag || !play.World) return;
-    tworld& world = *play.World;
-    const bool opens = chest.textA == "no key" || script::ConditionHolds(chest.textA, world.variables);
-    if (!chest.textB.empty() && chest.textB != "default")
-        ShowStatusMessage(FetchTalkEntry(play, chest.textB, chest.count));
-    if (opens) {
-        if (!chest.item.InfoFile.empty() && chest.item.InfoFile != ".iteminfo") world.RunItemScript(chest.item.InfoFile);
-        chest.activeFlag = 0;
-        world.objects.MarkForRemoval(&chest);
-    }
+void tPlayer::ReceiveItem(PlayContext& play, const std::string& name) {
+    if (const tItemmList* catalogue = ItemCatalogueOf(play)) GetItem(stats, *catalogue, name, 1);
+}
+
+bool tPlayer::Carries(uint16_t itemNumber) const {
+    for (const tItemInformation& item : stats.PlayerResourceList)
+        if (item.ID == itemNumber) return true;
+    return false;
+}
+
+void tPlayer::PlayFilm(PlayContext& play, const std::string& fileName) {
+    if (seams.PlayFlic) seams.PlayFlic(play, fileName);
+}
+
+void tPlayer::StartEnding(PlayContext& play) {
+    if (seams.StartEnding) seams.StartEnding(play);
+}
+
+void tPlayer::TalkDone() {
     action = WaitAction;
     changeaction(WaitAction);
     attackLatch = toolLatch = 0;
     actionsEnabled = true;
 }
 
-void tPlayer::TakeResource(PlayContext& play, tResource& resource) {
-    if (resource.Overlaps(*this)) HitObject(play, resource);
+bool tPlayer::StepsOnto(const tobj& field) {
+    filmFieldHere_ = &field;
+    return &field != filmFieldLastTick_;
 }
 
-void tPlayer::TakeItem(PlayContext& play, tResource& resource) {
-    // Offered both by the item itself and by the hero's own look round: taken once.
-    if (!resource.activeFlag) return;
-    if (const tItemmList* catalogue = ItemCatalogueOf(play))
-        GetItem(stats, *catalogue, resource.item.ResourceName, 1);
-    if (!resource.item.FileNameA.empty()) PlayPanned(play, resource.item.FileNameA);
-    if (!resource.item.InfoFile.empty() && resource.item.InfoFile != ".iteminfo" && play.World)
-        play.World->RunItemScript(resource.item.InfoFile);
-    resource.activeFlag = 0;
-    if (play.World) play.World->objects.MarkForRemoval(&resource);
+void tPlayer::TakeResource(PlayContext& play, tResource& resource) {
+    if (resource.Overlaps(*this)) HitObject(play, resource);
 }
 
 EquipChange tPlayer::Equip(PlayContext& play, uint16_t itemNumber) {

@@ -7,6 +7,7 @@
 #include "core/Surface.h"
 #include "items/PlayerStats.h"
 #include "items/Resource.h"
+#include "world/HeroTouch.h"
 #include "world/Objects.h"
 
 #include <array>
@@ -42,7 +43,7 @@ struct FacingOffset {
     int32_t x = 0, y = 0;
 };
 
-class tPlayer : public tobj, public PlayerStatsOwner, public ResourceTaker {
+class tPlayer : public tobj, public PlayerStatsOwner, public ResourceTaker, public HeroTouch {
 public:
     static constexpr int32_t kMessageTicks = 132; // a message stays 133 ticks
     static constexpr int32_t kIdleTicks = 300;
@@ -69,8 +70,9 @@ public:
     bool checkclip(PlayContext& play, int32_t oldX, int32_t oldY);
     void changeaction(tPlayerAction* newAction) { NewAction = newAction; }
     void CheckActions(PlayContext& play);
+    // Every object he overlaps acts on him (tobj::TouchedByHero); solid ones are pushed or stop him.
     void CheckHits(PlayContext& play);
-    void HitObject(PlayContext& play, tobj& obj);
+    void HitObject(PlayContext& play, tobj& obj) { obj.TouchedByHero(play, *this); }
     void DrawEffects(PlayContext& play);
 
     // The damage left after armour and defence: a x (100 - armourDefence - defence) / 100, halves to even.
@@ -78,7 +80,7 @@ public:
     // Hit points down by the damage of amount, never below 0.
     void TakeDamage(int32_t amount);
     // Hit points up by n, capped at the maximum.
-    void Heal(int32_t n);
+    void Heal(int32_t n) override;
     // A new attack weapon: the sword's attack action is rebuilt around it (nullptr removes it).
     void SetAttackWeapon(PlayContext& play, std::unique_ptr<tProp> weapon);
     void SetToolItem(PlayContext& play, std::unique_ptr<tProp> tool);
@@ -91,15 +93,39 @@ public:
     void EquipFirstFinds(PlayContext& play);
     bool firstSwordPending = false, firstToolPending = false;
     // Shows a status message for 133 ticks.
-    void ShowStatusMessage(const std::string& text);
+    void ShowStatusMessage(const std::string& text) override;
     // Whether the hero could stand at (px, py) (the move test with his box).
     bool Open(const PlayContext& play, int32_t px, int32_t py, uint32_t levelWord = kMoveLevelWord) const;
     // The screen x of the hero, for panning his sounds.
     int32_t ScreenX(const PlayContext& play) const;
-    void PlayPanned(PlayContext& play, const std::string& sound);
+    void PlayPanned(PlayContext& play, const std::string& sound) override;
     bool SoundOn(const PlayContext& play) const;
     // Whether the running action is the attack, do-it or tool action.
     bool Attacking() const;
+
+    // What the objects he touches may do to him (world/HeroTouch.h).
+    tobj& Body() override { return *this; }
+    bool Vulnerable() const override { return activeFlag != 0; }
+    bool Leaping() const override { return leapLock; }
+    TouchKeys Keys(const PlayContext& play) const override { return ReadTouchKeys(play); }
+    void StruckBy(PlayContext& play, const tobj& stroke, int32_t amount) override;
+    void ShotFor(PlayContext& play, int32_t amount) override;
+    void TrappedBy(PlayContext& play, const tobj& trap, int32_t amount) override;
+    void AddGold(int32_t amount) override { stats.gold = uint16_t(stats.gold + amount); }
+    void ReceiveItem(PlayContext& play, const std::string& name) override;
+    uint16_t EquippedItem() const override { return stats.equipment.Item(); }
+    bool Carries(uint16_t itemNumber) const override;
+    void PlayFilm(PlayContext& play, const std::string& fileName) override;
+    void StartEnding(PlayContext& play) override;
+    void TalkDone() override;
+    void StepBack() override {
+        x = prevX;
+        y = prevY;
+    }
+    void StandsOnGiver() override { onGiver_ = true; }
+    bool TouchLatched() const override { return touchLatch; }
+    void LatchTouch() override { touchLatch = true; }
+    bool StepsOnto(const tobj& field) override;
 
     PlayerStats stats;
     HeroSeams seams;
@@ -184,9 +210,6 @@ private:
     bool EdgeExit(PlayContext& play);
     bool TrySlides(PlayContext& play, int32_t oldX, int32_t oldY, bool needShapeOne);
     void PushAgainst(PlayContext& play, tobj& obj);
-    void OpenDoorAt(PlayContext& play, tobj& field);
-    void TakeItem(PlayContext& play, tResource& resource);
-    void OpenChest(PlayContext& play, tResource& chest);
 
     std::vector<std::unique_ptr<tPlayerAction>> actions_;
     std::vector<std::unique_ptr<tPlayerAction>> retired_; // freed once the tick is over
@@ -195,6 +218,7 @@ private:
     // The film field he stands on, this tick and the last (identity only).
     const tobj* filmFieldHere_ = nullptr;
     const tobj* filmFieldLastTick_ = nullptr;
+    bool onGiver_ = false; // he stands on a giver this tick
 };
 
 // The hero of the game: sizes, speed and the actions with their sprite sets.

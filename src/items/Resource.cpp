@@ -2,8 +2,11 @@
 
 #include "render/Blit.h"
 #include "render/SpriteCache.h"
+#include "world/HeroTouch.h"
 #include "world/MapObjects.h"
+#include "world/ObjectEvents.h"
 #include "world/PlayContext.h"
+#include "world/Script.h"
 #include "world/World.h"
 
 namespace kov {
@@ -38,6 +41,40 @@ void tResource::calc(PlayContext& play) {
     tobj* hero = play.World->objects.FindById(IdHero);
     if (!hero || hero->id != IdHero) return;
     if (auto* taker = dynamic_cast<ResourceTaker*>(hero)) taker->TakeResource(play, *this);
+}
+
+void tResource::TouchedByHero(PlayContext& play, HeroTouch& hero) {
+    if (id == IdChest)
+        OpenedBy(play, hero);
+    else
+        TakenBy(play, hero);
+}
+
+void tResource::TakenBy(PlayContext& play, HeroTouch& hero) {
+    // Offered both by the item itself and by the hero's own look round: taken once.
+    if (!activeFlag) return;
+    hero.ReceiveItem(play, item.ResourceName);
+    if (!item.FileNameA.empty()) hero.PlayPanned(play, item.FileNameA);
+    if (!item.InfoFile.empty() && item.InfoFile != ".iteminfo" && play.World)
+        play.World->RunItemScript(item.InfoFile);
+    activeFlag = 0;
+    if (play.World) play.World->objects.MarkForRemoval(this);
+}
+
+void tResource::OpenedBy(PlayContext& play, HeroTouch& hero) {
+    // A chest or a giving person: textA is the condition ("no key": none), textB the talk file and count
+    // the entry of the words shown; the item's script gives what it holds.
+    const TouchKeys keys = hero.Keys(play);
+    if (!(keys.space || keys.ctrl || keys.button3) || !activeFlag || !play.World) return;
+    tworld& world = *play.World;
+    const bool opens = textA == "no key" || script::ConditionHolds(textA, world.variables);
+    if (!textB.empty() && textB != "default") hero.ShowStatusMessage(FetchTalkEntry(play, textB, count));
+    if (opens) {
+        if (!item.InfoFile.empty() && item.InfoFile != ".iteminfo") world.RunItemScript(item.InfoFile);
+        activeFlag = 0;
+        world.objects.MarkForRemoval(this);
+    }
+    hero.TalkDone();
 }
 
 void tResource::draw(PlayContext& play) {

@@ -30,6 +30,8 @@ public:
 
     void calc(PlayContext& play) override;
     void draw(PlayContext& play) override;
+    // Taken into the inventory; a chest (kind 34) opens with the action key instead.
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
     const char* ClassName() const override { return "tResource"; }
 
     tItemInformation item;
@@ -45,6 +47,9 @@ public:
     int32_t count = 1;
 
 private:
+    void TakenBy(PlayContext& play, HeroTouch& hero);
+    void OpenedBy(PlayContext& play, HeroTouch& hero);
+
     PlayContext& play_;
 };
 

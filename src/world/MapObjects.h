@@ -1,9 +1,10 @@
 // The map objects that are not actors: hit fields, projectiles, thrown items, decorations, trigger fields
-// (warps, conditional warps, talk triggers), people who talk, and money drops. What touching one does to
-// the hero is the hero's business; these classes keep the numbers it reads.
+// (warps, conditional warps, talk triggers), people who talk, and money drops. Each says in its
+// TouchedByHero what touching it does to the hero (world/HeroTouch.h).
 #pragma once
 
 #include "core/Surface.h"
+#include "world/HeroTouch.h"
 #include "world/Objects.h"
 
 #include <array>
@@ -13,7 +14,7 @@
 
 namespace kov {
 
-// Object ids: what kind of thing an object is, and for warp fields what the hero does on touching it.
+// Object ids: what kind of thing an object is, and for warp fields what touching it does to the hero.
 enum MapObjectId : uint16_t {
     IdMonster = 0, // monsters are told apart by class and by their solid flag
     IdHero = 1,
@@ -70,6 +71,8 @@ public:
     const tobj* owner = nullptr;
 
     void calc(PlayContext& play) override;
+    // A monster's stroke hurts the hero; the hero's own fields do nothing to him.
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
     const char* ClassName() const override { return "tField"; }
 };
 
@@ -89,6 +92,8 @@ public:
 
     void calc(PlayContext& play) override;
     void draw(PlayContext& play) override;
+    // A hostile shot (ids 42 and 43) hurts the hero and is spent; his own shots fly through him.
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
     const char* ClassName() const override { return "tProjectile"; }
 };
 
@@ -138,7 +143,15 @@ public:
     int32_t arrivalX = 0, arrivalY = 0;
     uint16_t warpNumber = 0;
 
+    // What the field's id does to the hero (the warp actions of createwarp).
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
+    // Opens the door in the field's cell and the cell above (entry 0 of their UseTiles) and removes the
+    // field; a cell whose tile has no door to open keeps it.
+    void OpenDoor(PlayContext& play);
     const char* ClassName() const override { return "tWarpField"; }
+
+    // Whether a warp field of this id does anything when touched.
+    static bool Touchable(uint16_t id);
 };
 
 // A warp that works only while its condition ("name = value", as in scripts) holds.
@@ -149,6 +162,8 @@ public:
 
     std::string condition;
 
+    // Takes the hero to its level and arrival point while the condition holds.
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
     const char* ClassName() const override { return "tConditionWarpField"; }
 };
 
@@ -161,6 +176,9 @@ public:
     std::string textA, textB, textC;
     int32_t talkNumber = 0;
 
+    // While textA holds: shows entry talkNumber of talk file textB, carries out the assignment textC,
+    // and goes.
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
     const char* ClassName() const override { return "tConditionTalk"; }
 };
 
@@ -186,6 +204,8 @@ public:
 
     void calc(PlayContext& play) override;
     void draw(PlayContext& play) override;
+    // A person is solid: the hero's step into it is undone.
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
     const char* ClassName() const override { return "tPerson"; }
 
 private:
@@ -212,6 +232,8 @@ public:
 
     void calc(PlayContext& play) override;
     void draw(PlayContext& play) override;
+    // Health (id 12) and money (id 17) are picked up with a sound.
+    void TouchedByHero(PlayContext& play, HeroTouch& hero) override;
     static uint16_t findtype(uint16_t code) { return uint16_t(code >> 7); }
     const char* ClassName() const override { return "tGeneralItem"; }
 

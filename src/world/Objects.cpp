@@ -69,6 +69,20 @@ bool tobj::Overlaps(const tobj& other) const {
     return !(right < otherLeft || left > otherRight || bottom < otherTop || top > otherBottom);
 }
 
+PixelRect BoxRect(const tobj& o, int32_t narrow, int32_t raiseTop, int32_t lowerBottom) {
+    PixelRect rect{o.x + std::min(o.box.left, o.box.right), o.y + std::min(o.box.top, o.box.bottom),
+                   o.x + std::max(o.box.left, o.box.right), o.y + std::max(o.box.top, o.box.bottom)};
+    rect.l += narrow;
+    rect.r -= narrow;
+    rect.t -= raiseTop;
+    rect.b += lowerBottom;
+    return rect;
+}
+
+bool BoxesOverlap(const PixelRect& a, const PixelRect& b) {
+    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+}
+
 void* tobj::operator new(size_t size) {
     if (size > kPooledLimit) return ::operator new(size);
     const size_t sizeClass = ClassOf(size);

@@ -12,6 +12,7 @@ namespace kov {
 
 struct PlayContext;
 class tobjlist;
+class HeroTouch;
 
 // Which way the hero or a monster looks; sprite sheets hold their frames in this order.
 enum Facing : uint8_t { FacingDown = 0, FacingRight = 1, FacingUp = 2, FacingLeft = 3 };
@@ -48,6 +49,12 @@ public:
         x += dx;
         y += dy;
     }
+    // What touching this object does to the hero; most objects do nothing (world/HeroTouch.h).
+    virtual void TouchedByHero(PlayContext&, HeroTouch&) {}
+    // A solid object held in place (a monster talking, waiting or dying) is a wall to the hero.
+    virtual bool HeldInPlace() const { return false; }
+    // The hero's push along (dx, dy) was refused by the map: the object stands where the tick began.
+    virtual void PushRefused(int32_t, int32_t) {}
     // The class name shown in the state dump.
     virtual const char* ClassName() const { return "tobj"; }
 
@@ -65,6 +72,15 @@ private:
     bool inList_ = false;
     bool marked_ = false; // on the kill list: removed exactly once
 };
+
+// An object's collision box as an absolute rectangle with its sides in order; narrow moves the left and
+// right sides inward, raiseTop and lowerBottom extend it up and down.
+struct PixelRect {
+    int32_t l = 0, t = 0, r = 0, b = 0;
+};
+PixelRect BoxRect(const tobj& o, int32_t narrow = 0, int32_t raiseTop = 0, int32_t lowerBottom = 0);
+// Rectangles overlap when they share more than an edge.
+bool BoxesOverlap(const PixelRect& a, const PixelRect& b);
 
 // The world's objects. Owns them: removing an object frees it.
 class tobjlist {

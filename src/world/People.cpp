@@ -81,6 +81,17 @@ void tPerson::calc(PlayContext& play) {
     talkTimer = 0;
 }
 
+void tPerson::TouchedByHero(PlayContext&, HeroTouch& hero) {
+    const PixelRect heroBox = BoxRect(hero.Body());
+    if (id == IdPerson) {
+        if (BoxesOverlap(heroBox, BoxRect(*this))) hero.StepBack();
+    } else if (id == IdSolidPerson) {
+        // Solid in its central box only.
+        const PixelRect centre{x - width / 2, y - height / 2, x + width / 2, y + height / 2};
+        if (BoxesOverlap(heroBox, centre)) hero.StepBack();
+    }
+}
+
 void tPerson::draw(PlayContext& play) {
     const int32_t screenX = x - play.ViewX;
     const int32_t screenY = y - play.ViewY;
@@ -113,6 +124,19 @@ void tGeneralItem::calc(PlayContext&) {
     if (frameTimer > frameCount) frameTimer = 0;
     width = frames[0].Width - 10;
     height = frames[0].Height - 10;
+}
+
+void tGeneralItem::TouchedByHero(PlayContext& play, HeroTouch& hero) {
+    if (!activeFlag || !play.World) return;
+    if (id == IdHealthItem)
+        hero.Heal(value);
+    else if (id == IdMoneyDrop)
+        hero.AddGold(value);
+    else
+        return;
+    activeFlag = 0;
+    play.World->objects.MarkForRemoval(this);
+    hero.PlayPanned(play, "objpick.wav");
 }
 
 void tGeneralItem::draw(PlayContext& play) {

@@ -36,6 +36,12 @@ tProjectile::tProjectile(int32_t x_, std::span<const TSprite> frames, std::strin
     y = y_;
 }
 
+void tProjectile::TouchedByHero(PlayContext& play, HeroTouch& hero) {
+    if ((id != IdShot && id != IdHeavyShot) || !hero.Vulnerable()) return;
+    hitFlag = 1;
+    hero.ShotFor(play, power);
+}
+
 void tProjectile::calc(PlayContext& play) {
     ++age;
     x += dx;

@@ -381,6 +381,8 @@ TEST_F(Script, WarpActionsMakeFieldsWithTheirIds) {
         EXPECT_EQ(warp->warpNumber, c.number) << c.line;
         EXPECT_EQ(warp->arrivalX, c.arrivalX) << c.line;
         EXPECT_EQ(warp->x - warp->width / 2, c.left) << c.line;
+        // The table of createwarp and the touches name the same ids: every field a script makes acts.
+        EXPECT_TRUE(tWarpField::Touchable(warp->id)) << c.line;
     }
 }
 
