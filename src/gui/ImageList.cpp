@@ -5,7 +5,7 @@
 #include "render/Blit.h"
 #include "render/Images.h"
 #include "render/Sprites.h"
-#include "resources/Stuff.h"
+#include "io/Stuff.h"
 
 #include <algorithm>
 #include <cstring>

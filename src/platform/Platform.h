@@ -78,6 +78,11 @@ public:
     virtual uint32_t MsUntilFrameDue() { return 0; }
     // Whether the mouse pointer is shown over the window (never in full screen).
     virtual void ShowPointer(bool) {}
+    // Moves the pointer to (x, y) in frame coordinates; the window then reports a move there.
+    virtual void WarpPointer(int x, int y) {
+        (void)x;
+        (void)y;
+    }
 };
 
 // One loaded sound effect, ready to play. PCM as given by the WAV entry.

@@ -5,6 +5,7 @@
 #include "audio/AmbientSounds.h"
 #include "audio/MusicPlayer.h"
 #include "audio/SoundList.h"
+#include "gui/Gui.h"
 #include "gui/TextDisplays.h"
 #include "items/ItemServices.h"
 #include "platform/Files.h"
@@ -51,16 +52,31 @@ void Game::FormKeyUp(int) { KeyHeld = false; }
 
 void Game::FormKeyPress(int character) { KeyBuffer.AddKey(character); }
 
-void Game::FormMouseDown(int, int, int) { MouseClicked = ActiveGuiScreens == 0; }
+// The pointer's moves and presses go to the running GUI screen; a press with no screen running is a click
+// the hero may take.
+void Game::FormMouseDown(int button, int x, int y) {
+    MouseClicked = !Gui.Running;
+    Gui.MouseX = x;
+    Gui.MouseY = y;
+    if (Gui.Running && Gui.Current) Gui.Current->MouseDown(button, x, y);
+}
 
-void Game::FormMouseMove(int, int) {}
+void Game::FormMouseMove(int x, int y) {
+    Gui.MouseX = x;
+    Gui.MouseY = y;
+    if (Gui.Running && Gui.Current) Gui.Current->MouseMove(x, y);
+}
 
-void Game::FormMouseUp(int, int, int) {}
+void Game::FormMouseUp(int button, int x, int y) {
+    Gui.MouseX = x;
+    Gui.MouseY = y;
+    if (Gui.Running && Gui.Current) Gui.Current->MouseUp(button, x, y);
+}
 
 void Game::KeyTimerTimer() {
     if (KeyHeld) --KeyRepeatWait;
     // Keys nobody reads pile up during play; drop them rather than let them replay later.
-    if (KeyBuffer.KeyPolling && ActiveGuiScreens == 0 && KeyBuffer.Count() >= 50) KeyBuffer.ClearKey();
+    if (KeyBuffer.KeyPolling && !Gui.Running && KeyBuffer.Count() >= 50) KeyBuffer.ClearKey();
 }
 
 void Game::Timer1Timer() {

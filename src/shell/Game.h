@@ -60,8 +60,6 @@ struct Game final : PlayContext, platform::InputSink {
     // Window input: key repeat, clicks outside GUI screens.
     bool KeyHeld = false;
     int32_t KeyRepeatWait = 0;
-    bool MouseClicked = false;
-    int ActiveGuiScreens = 0; // GUI screens that are running (they arrive with the screen layer)
 
     // Run control.
     bool TimersStarted = false; // window timer bookkeeping: events fired since TimerOrigin

@@ -3,6 +3,7 @@
 #include "actors/Player.h"
 #include "audio/MusicPlayer.h"
 #include "core/IntUtils.h"
+#include "gui/Gui.h"
 #include "platform/Log.h"
 #include "shell/GameMessage.h"
 #include "shell/screens/Screens.h"
@@ -63,8 +64,9 @@ void WaitForNextDue(Game& game, bool modeRan) {
 
 bool IdleStep(Game& game) {
     if (!game.PumpEvents()) return false;
-    // The pointer shows only over screens that are used with the mouse.
-    game.platform.display->ShowPointer(game.ActiveGuiScreens > 0);
+    // The pointer shows only over screens that are used with the mouse, and not while the screen draws
+    // a pointer of its own.
+    game.platform.display->ShowPointer(game.Gui.Running && !(game.Gui.Current && game.Gui.Current->DrawsCursor()));
     RunDueTimers(game);
     if (game.MediaPlayer1) game.MediaPlayer1->MediaPlayer1Notify();
     const uint64_t framesBefore = game.platform.display->FramesPresented();

@@ -31,6 +31,18 @@ class MusicPlayer;
 class AmbientSounds;
 class tworld;
 class ScriptServices;
+class TGUI;
+class TGUIVisObject;
+
+// The GUI screens' shared state: the screen last started with the active object it had then, whether a
+// screen is running (the window's mouse events go to it), and where the window last saw the pointer.
+struct GuiScreenState {
+    TGUI* Current = nullptr;
+    TGUIVisObject* StartActive = nullptr;
+    bool Running = false;
+    int32_t MouseX = 0;
+    int32_t MouseY = 0;
+};
 
 // Archive names of the data folder.
 inline constexpr const char* kGraphicsArchiveName = "graphics.stuff";
@@ -100,6 +112,11 @@ struct PlayContext {
     std::unique_ptr<AmbientSounds> Ambient;
     std::unique_ptr<MusicPlayer>
         MediaPlayer1; // always present once the game is initialised; owns MusicEnabled
+
+    // GUI screens (gui/Gui.h).
+    GuiScreenState Gui;
+    // A mouse button went down while no GUI screen was running; the hero consumes it, a screen's Stop clears it.
+    bool MouseClicked = false;
 
     // Play state.
     bool GameOver = false; // the hero died: the menu offers no way back into this game

@@ -50,9 +50,26 @@ bool HeadlessInput::JoyGetDevCaps(JoyCaps& out) {
     return true;
 }
 
+void HeadlessDisplay::WarpPointer(int x, int y) {
+    warpPending_ = true;
+    warpX_ = x;
+    warpY_ = y;
+}
+
+bool HeadlessDisplay::TakeWarp(int& x, int& y) {
+    if (!warpPending_) return false;
+    warpPending_ = false;
+    x = warpX_;
+    y = warpY_;
+    return true;
+}
+
 bool HeadlessEvents::Pump(InputSink& sink) {
     uint64_t elapsed = clock_.ElapsedMs();
     if (runMs_ >= 0 && elapsed >= uint64_t(runMs_)) return false;
+    int warpX = 0, warpY = 0;
+    // A warped pointer is reported before the script's events of this pump (a replay warps it again).
+    if (display_ && display_->TakeWarp(warpX, warpY)) sink.FormMouseMove(warpX, warpY);
     session_->Begin(elapsed, sink);
     JoyPosition joystick;
     session_->End(session_->ScriptJoystick(joystick) ? &joystick : nullptr);

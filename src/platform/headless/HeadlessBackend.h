@@ -22,10 +22,20 @@ public:
     void SetFullScreen(bool fullScreen) override { fullScreen_ = fullScreen; }
     bool IsFullScreen() const override { return fullScreen_; }
     bool HasFocus() const override { return true; }
+    // The scripted pointer moves there; the next event pump reports the move, as a window does.
+    void WarpPointer(int x, int y) override;
+    void ShowPointer(bool show) override { pointerShown_ = show; }
 
     const Surface& LastFrame() const { return lastFrame_; }
+    bool PointerShown() const { return pointerShown_; }
+    // Takes the warp waiting to be reported; false when there is none.
+    bool TakeWarp(int& x, int& y);
 
 private:
+    bool warpPending_ = false;
+    int warpX_ = 0;
+    int warpY_ = 0;
+    bool pointerShown_ = false;
     VirtualClock& clock_;
     Surface lastFrame_;
     uint64_t frames_ = 0;
@@ -45,8 +55,9 @@ private:
 
 class HeadlessEvents final : public Events {
 public:
-    HeadlessEvents(VirtualClock& clock, std::shared_ptr<InputSession> session, int64_t runMs)
-        : clock_(clock), session_(std::move(session)), runMs_(runMs) {}
+    HeadlessEvents(VirtualClock& clock, std::shared_ptr<InputSession> session, int64_t runMs,
+                   HeadlessDisplay* display = nullptr)
+        : clock_(clock), session_(std::move(session)), runMs_(runMs), display_(display) {}
     bool Pump(InputSink& sink) override;
     void StepDone(bool presentedFrame) override;
     void NoteSeed(uint32_t seed) override { session_->NoteSeed(seed); }
@@ -56,6 +67,7 @@ private:
     VirtualClock& clock_;
     std::shared_ptr<InputSession> session_;
     int64_t runMs_;
+    HeadlessDisplay* display_;
 };
 
 } // namespace kov::platform

@@ -12,8 +12,9 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(const BackendOptions& options) 
     auto platform = std::make_unique<Platform>();
     platform->headless = true;
     auto clock = std::make_unique<VirtualClock>();
-    platform->display = std::make_unique<HeadlessDisplay>(*clock);
-    platform->events = std::make_unique<HeadlessEvents>(*clock, session, options.runMs);
+    auto display = std::make_unique<HeadlessDisplay>(*clock);
+    platform->events = std::make_unique<HeadlessEvents>(*clock, session, options.runMs, display.get());
+    platform->display = std::move(display);
     platform->input = std::make_unique<HeadlessInput>(session);
     platform->clock = std::move(clock);
 

@@ -5,6 +5,7 @@
 #include "platform/VirtualKeys.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -217,6 +218,26 @@ void SdlDisplay::ShowPointer(bool show) {
     if (shown == pointerShown_) return;
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     pointerShown_ = shown;
+}
+
+void SdlDisplay::WarpPointer(int x, int y) {
+    if (!window_ || !renderer_ || width_ <= 0) return;
+    // Frame coordinates to window coordinates at the window's scale and letterbox.
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(renderer_, float(x) + 0.5f, float(y) + 0.5f, &wx, &wy);
+    warpPending_ = true;
+    warpX_ = x;
+    warpY_ = y;
+    SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+bool SdlDisplay::TakeWarpEcho(int& x, int& y) {
+    if (!warpPending_) return false;
+    warpPending_ = false;
+    if (std::abs(x - warpX_) > 1 || std::abs(y - warpY_) > 1) return false;
+    x = warpX_;
+    y = warpY_;
+    return true;
 }
 
 void SdlDisplay::CopyRows(const Surface& frame, int w, int h, uint16_t* pixels, int pitch) const {
@@ -438,7 +459,11 @@ void SdlEvents::Handle(const SDL_Event& event, InputSink& sink) {
         input_.KeymapChanged();
         break;
     case SDL_MOUSEMOTION:
-        if (display_.Width() > 0) sink.FormMouseMove(ClampX(event.motion.x), ClampY(event.motion.y));
+        if (display_.Width() > 0) {
+            int x = ClampX(event.motion.x), y = ClampY(event.motion.y);
+            display_.TakeWarpEcho(x, y);
+            sink.FormMouseMove(x, y);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -66,6 +66,10 @@ public:
     bool HasFocus() const override { return focus_; }
     uint32_t MsUntilFrameDue() override;
     void ShowPointer(bool show) override;
+    void WarpPointer(int x, int y) override;
+    // A motion event near the last warp's target reports exactly the warped frame position (the window's
+    // scale may round it a pixel off). False when the event is not that warp's echo.
+    bool TakeWarpEcho(int& x, int& y);
 
     // Window events, from the pump.
     void SetFocus(bool focus) { focus_ = focus; }
@@ -106,6 +110,8 @@ private:
     bool repaint_ = true;                  // send the next frame even if it is unchanged
     bool pointerWanted_ = true; // the start-up dialog is used with the mouse
     int pointerShown_ = -1;     // as last set: 1 shown, 0 hidden, -1 not yet
+    bool warpPending_ = false;
+    int warpX_ = 0, warpY_ = 0;
 };
 
 class SdlInput final : public Input {
