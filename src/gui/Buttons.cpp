@@ -7,7 +7,9 @@
 namespace kov {
 namespace {
 
-uint8_t UpperKey(uint8_t key) { return key >= 'a' && key <= 'z' ? uint8_t(key - 32) : key; }
+uint8_t UpperKey(uint8_t key) {
+    return key >= 'a' && key <= 'z' ? uint8_t(key - 32) : key;
+}
 
 bool IsEquipped(int32_t id, std::span<const uint16_t> equipped) {
     if (id == 0) return false; // an empty slot holds 0
@@ -35,10 +37,14 @@ TButton::TButton() {
 
 const TImageList* TButton::ListForCode(int32_t code) const {
     switch (code) {
-    case StateLeftDown: return Click.get();
-    case StateIdle: return BeforeClick.get();
-    case StateOver: return Slide.get();
-    default: return nullptr;
+    case StateLeftDown:
+        return Click.get();
+    case StateIdle:
+        return BeforeClick.get();
+    case StateOver:
+        return Slide.get();
+    default:
+        return nullptr;
     }
 }
 
@@ -47,7 +53,8 @@ void TButton::Update(TSprite& screen) {
     if (State == StateFrozen) code = FreezeType;
     if (State == StateSelected) code = SelectType;
     // A right button held on it, or any other state, draws nothing.
-    if (auto* list = const_cast<TImageList*>(ListForCode(code))) list->DrawFrame(screen, Left, Transparent, Top);
+    if (auto* list = const_cast<TImageList*>(ListForCode(code)))
+        list->DrawFrame(screen, Left, Transparent, Top);
 }
 
 bool TButton::IsInRange(int x, int y) {
@@ -58,6 +65,7 @@ void TButton::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
     if ((input.key != 0 && input.key == SelectKey) || (input.joyButton != 0 && input.joyButton == JoyB)) {
         State = StateLeftDown;
         pressedByKey_ = true;
+        if (input.key != 0 && input.key == SelectKey) gui.TakeKey();
         gui.WarpMouse(Left + Width / 2, Top + Height / 2);
         gui.RaiseEvent(Name, 1, Kind, {});
         return;
@@ -161,7 +169,9 @@ std::string TButtonList::ShownText() const {
     return chosen ? chosen->Name : std::string();
 }
 
-int TButtonList::nRow() const { return Count() / Columns() + (Count() % Columns() ? 1 : 0); }
+int TButtonList::nRow() const {
+    return Count() / Columns() + (Count() % Columns() ? 1 : 0);
+}
 
 void TButtonList::SetCoordinate(TButton& button, int n) {
     button.Left = (n % Columns()) * DX + Left;
@@ -170,16 +180,22 @@ void TButtonList::SetCoordinate(TButton& button, int n) {
 
 void TButtonList::AddButton(std::unique_ptr<TButton> button) {
     if (!button) return;
+    Node node;
     if (DimAutoCheck) {
         DX = std::max(DX, button->Width);
         DY = std::max(DY, button->Height);
-        SetCoordinate(*button, Count());
+        // The cell is kept from the list's home, so a list that is scrolling when it fills places right.
+        const int n = Count();
+        node.offsetX = (n % Columns()) * DX;
+        node.offsetY = (n / Columns()) * DY;
+        button->Left = Left + node.offsetX;
+        button->Top = Top + node.offsetY;
+    } else {
+        node.offsetX = button->Left - HomeLeft;
+        node.offsetY = button->Top - HomeTop;
     }
     button->Kind = KindListButton;
     button->Owner = Owner;
-    Node node;
-    node.offsetX = button->Left - HomeLeft;
-    node.offsetY = button->Top - HomeTop;
     node.button = std::move(button);
     nodes_.push_back(std::move(node));
 }
@@ -197,7 +213,9 @@ void TButtonList::DeleteAll() {
     SlideNode = CurrentNode = -1;
 }
 
-void TButtonList::ClearAll() { DeleteAll(); }
+void TButtonList::ClearAll() {
+    DeleteAll();
+}
 
 int TButtonList::FindByName(std::string_view name) const {
     for (int i = 0; i < Count(); ++i)
@@ -246,7 +264,8 @@ void TButtonList::Update(TSprite& screen) {
     if (Owner->MouseMoved && !Moved && SlideNode >= 0) DropCursor(); // the mouse takes over from the keys
     if (Moved) {
         Moved = false;
-        if (const TButton* b = Button(SlideNode)) Owner->WarpMouse(b->Left + b->Width / 2, b->Top + b->Height / 2);
+        if (const TButton* b = Button(SlideNode))
+            Owner->WarpMouse(b->Left + b->Width / 2, b->Top + b->Height / 2);
     }
 }
 
@@ -259,6 +278,7 @@ void TButtonList::DropCursor() {
     if (TButton* b = Button(SlideNode)) {
         b->SelectType = SavedSelectType;
         b->Selected = false;
+        if (b->State == StateSelected) b->State = StateIdle;
     }
     SlideNode = -1;
 }
@@ -272,6 +292,8 @@ void TButtonList::PlaceCursor(int index, TGUI& gui, bool raise) {
         SavedSelectType = b->SelectType;
         b->SelectType = StateOver;
         b->Selected = true;
+        // Shown at once, and the pointer warped onto it is not a new arrival of the mouse.
+        if (!b->Frozen) b->State = StateSelected;
     }
     SlideNode = index;
     Moved = true;
@@ -334,8 +356,10 @@ void TButtonList::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
     const bool right = (key != 0 && key == RightKey) || input.joyDirection == 6;
     const bool up = (key != 0 && key == UpKey) || input.joyDirection == 8;
     const bool down = (key != 0 && key == DownKey) || input.joyDirection == 2;
-    const bool lastColumn = SlideNode >= 0 && (SlideNode % Columns() == Columns() - 1 || SlideNode == Count() - 1);
+    const bool lastColumn =
+        SlideNode >= 0 && (SlideNode % Columns() == Columns() - 1 || SlideNode == Count() - 1);
     bool handled = true;
+    if (input.key != 0 && (left || right || up || down)) gui.TakeKey();
     if (left) {
         // Focus leaves by the left edge from the first column.
         if (FlowEvents[0].on && (SlideNode < 0 ? nodes_.empty() : SlideNode % Columns() == 0))
@@ -352,9 +376,12 @@ void TButtonList::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
     } else if (down) {
         MoveVertical(1, gui);
     } else if (input.key != 0 || input.joyDirection != 0 || input.joyButton != 0) {
-        const bool choose = (input.joyButton != 0 && input.joyButton == JoyClickButton) || (key != 0 && key == SelectKey);
-        const bool end = (input.joyButton != 0 && input.joyButton == JoyEndItem) || (key != 0 && key == EndKey);
+        const bool choose =
+            (input.joyButton != 0 && input.joyButton == JoyClickButton) || (key != 0 && key == SelectKey);
+        const bool end =
+            (input.joyButton != 0 && input.joyButton == JoyEndItem) || (key != 0 && key == EndKey);
         if (choose && SlideNode >= 0 && CurrentNode < 0) {
+            if (input.key != 0) gui.TakeKey();
             TButton* b = Button(SlideNode);
             b->SelectType = SavedSelectType;
             gui.RaiseEvent(b->Name, 1, KindListButton, {});
@@ -362,6 +389,7 @@ void TButtonList::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
             return;
         }
         if (end) {
+            if (input.key != 0) gui.TakeKey();
             if (TButton* chosen = Button(CurrentNode)) {
                 SlideNode = CurrentNode;
                 CurrentNode = -1;
@@ -375,11 +403,13 @@ void TButtonList::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
         handled = false;
         for (const TJoyEvent& slot : JoyEvents) {
             if (!slot.used) continue;
-            const bool match = (slot.type == 1 && input.joyButton != 0 && slot.value == input.joyButton) ||
-                               (slot.type == 0 && input.joyDirection != 0 && slot.value == input.joyDirection) ||
-                               (slot.type == 2 && input.key != 0 && slot.value == int32_t(input.key));
+            const bool match =
+                (slot.type == 1 && input.joyButton != 0 && slot.value == input.joyButton) ||
+                (slot.type == 0 && input.joyDirection != 0 && slot.value == input.joyDirection) ||
+                (slot.type == 2 && input.key != 0 && slot.value == int32_t(input.key));
             if (!match) continue;
             handled = true;
+            if (slot.type == 2) gui.TakeKey();
             if (TGUIVisObject* target = gui.FindVisible(slot.name))
                 gui.ActiveObject = target;
             else
@@ -424,8 +454,8 @@ void TButtonList::Reset() {
     TGUIVisObject::Reset();
 }
 
-void TButtonList::AddItems(const tItemmList& items, int32_t kind, bool mark, std::span<const uint16_t> equipped,
-                           bool tradeOnly) {
+void TButtonList::AddItems(const tItemmList& items, int32_t kind, bool mark,
+                           std::span<const uint16_t> equipped, bool tradeOnly) {
     const GuiFiles empty;
     const GuiFiles& files = Owner ? Owner->Files : empty;
     int n = 0;

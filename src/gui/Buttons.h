@@ -162,8 +162,10 @@ public:
 
     // One button per item of that kind (ProcessResource2: tradeable items only), named ItemButtonName; with
     // mark, equipped items get SpecialImage.
-    void ProcessResource(const tItemmList& items, int32_t kind, bool mark, std::span<const uint16_t> equipped);
-    void ProcessResource2(const tItemmList& items, int32_t kind, bool mark, std::span<const uint16_t> equipped);
+    void ProcessResource(const tItemmList& items, int32_t kind, bool mark,
+                         std::span<const uint16_t> equipped);
+    void ProcessResource2(const tItemmList& items, int32_t kind, bool mark,
+                          std::span<const uint16_t> equipped);
     // One button per equipped item, always marked.
     void ProcessEquiped(const tItemmList& items, std::span<const uint16_t> equipped);
     // Rebuilds the pictures of the existing buttons of that kind.

@@ -26,11 +26,20 @@ void TGUIVisObject::Reset() {
 
 void TGUIVisObject::ReverseStartupState() {
     switch (StartupState) {
-    case OS_SCROLLLEFT: StartupState = OS_SCROLLRIGHT; break;
-    case OS_SCROLLRIGHT: StartupState = OS_SCROLLLEFT; break;
-    case OS_SCROLLTOP: StartupState = OS_SCROLLBOTTOM; break;
-    case OS_SCROLLBOTTOM: StartupState = OS_SCROLLTOP; break;
-    default: break;
+    case OS_SCROLLLEFT:
+        StartupState = OS_SCROLLRIGHT;
+        break;
+    case OS_SCROLLRIGHT:
+        StartupState = OS_SCROLLLEFT;
+        break;
+    case OS_SCROLLTOP:
+        StartupState = OS_SCROLLBOTTOM;
+        break;
+    case OS_SCROLLBOTTOM:
+        StartupState = OS_SCROLLTOP;
+        break;
+    default:
+        break;
     }
 }
 
@@ -77,7 +86,8 @@ TGUIObject* TGUI::Find(std::string_view name) const {
 
 TGUIVisObject* TGUI::FindVisible(std::string_view name) const {
     for (const auto& object : objects_)
-        if (object->IsVisible() && EqualsUpper(object->Name, name)) return static_cast<TGUIVisObject*>(object.get());
+        if (object->IsVisible() && EqualsUpper(object->Name, name))
+            return static_cast<TGUIVisObject*>(object.get());
     return nullptr;
 }
 
@@ -124,7 +134,8 @@ void TGUI::Start() {
     }
     if (SaveBackground && !(BackGroundImages && BackGroundImages->Count() > 0) && Screen.Surface) {
         // Kept between openings: a screen of the same size reuses its copy.
-        if (SavedBackground.Width != Screen.Width || SavedBackground.Height != Screen.Height || !SavedBackground.Surface)
+        if (SavedBackground.Width != Screen.Width || SavedBackground.Height != Screen.Height ||
+            !SavedBackground.Surface)
             CreateSprite(SavedBackground, Screen.Width, Screen.Height, true);
         DrawSprite(SavedBackground, 0, 0, Screen, false, BlitOpaque);
         BackgroundSaved = true;
@@ -191,6 +202,7 @@ void TGUI::Stop() {
 
 void TGUI::ReadInput() {
     Key = 0;
+    keyTaken_ = false;
     JoyDirection = 0;
     JoyButton = 0;
     if (Play) {
@@ -222,11 +234,20 @@ void TGUI::ScrollStep(TGUIVisObject& o) {
         o.TargetLeft = o.Left;
         o.TargetTop = o.Top;
         switch (o.StartupState) {
-        case OS_SCROLLLEFT: o.TargetLeft = screenWidth - o.StartPosition; break;
-        case OS_SCROLLRIGHT: o.TargetLeft = o.StartPosition - o.Width; break;
-        case OS_SCROLLTOP: o.TargetTop = screenHeight - o.StartPosition; break;
-        case OS_SCROLLBOTTOM: o.TargetTop = o.StartPosition - o.Height; break;
-        default: break;
+        case OS_SCROLLLEFT:
+            o.TargetLeft = screenWidth - o.StartPosition;
+            break;
+        case OS_SCROLLRIGHT:
+            o.TargetLeft = o.StartPosition - o.Width;
+            break;
+        case OS_SCROLLTOP:
+            o.TargetTop = screenHeight - o.StartPosition;
+            break;
+        case OS_SCROLLBOTTOM:
+            o.TargetTop = o.StartPosition - o.Height;
+            break;
+        default:
+            break;
         }
         o.ReverseStartupState();
         o.ScrollPhase = 2;
@@ -243,11 +264,20 @@ void TGUI::ScrollStep(TGUIVisObject& o) {
             o.TargetLeft = o.HomeLeft;
             o.TargetTop = o.HomeTop;
             switch (o.StartupState) {
-            case OS_SCROLLLEFT: o.TargetLeft = screenWidth - o.StartPosition; break;
-            case OS_SCROLLRIGHT: o.TargetLeft = o.StartPosition - o.Width; break;
-            case OS_SCROLLTOP: o.TargetTop = o.StartPosition + screenHeight; break;
-            case OS_SCROLLBOTTOM: o.TargetTop = -o.Height - o.StartPosition; break;
-            default: break;
+            case OS_SCROLLLEFT:
+                o.TargetLeft = screenWidth - o.StartPosition;
+                break;
+            case OS_SCROLLRIGHT:
+                o.TargetLeft = o.StartPosition - o.Width;
+                break;
+            case OS_SCROLLTOP:
+                o.TargetTop = o.StartPosition + screenHeight;
+                break;
+            case OS_SCROLLBOTTOM:
+                o.TargetTop = -o.Height - o.StartPosition;
+                break;
+            default:
+                break;
             }
             // The object stands outside and its target is home.
             o.RestoreCoordinate();
@@ -272,11 +302,20 @@ void TGUI::ScrollStep(TGUIVisObject& o) {
         };
         bool arrived = true;
         switch (o.StartupState) {
-        case OS_SCROLLLEFT: arrived = move(o.Left, o.TargetLeft, -1); break;
-        case OS_SCROLLRIGHT: arrived = move(o.Left, o.TargetLeft, 1); break;
-        case OS_SCROLLTOP: arrived = move(o.Top, o.TargetTop, -1); break;
-        case OS_SCROLLBOTTOM: arrived = move(o.Top, o.TargetTop, 1); break;
-        default: break;
+        case OS_SCROLLLEFT:
+            arrived = move(o.Left, o.TargetLeft, -1);
+            break;
+        case OS_SCROLLRIGHT:
+            arrived = move(o.Left, o.TargetLeft, 1);
+            break;
+        case OS_SCROLLTOP:
+            arrived = move(o.Top, o.TargetTop, -1);
+            break;
+        case OS_SCROLLBOTTOM:
+            arrived = move(o.Top, o.TargetTop, 1);
+            break;
+        default:
+            break;
         }
         if (arrived) {
             o.Left = o.TargetLeft;
@@ -346,10 +385,11 @@ void TGUI::Update() {
         if (OnExit) OnExit();
         return;
     }
+    // Keys an object acted on (a button's select key, a list's cursor keys, typing) are not passed on.
     if (Key != 0) {
         const uint8_t key = Key;
         Key = 0;
-        if (OnKey) OnKey(MainName(), KindScreen, key);
+        if (OnKey && !keyTaken_) OnKey(MainName(), KindScreen, key);
     }
 
     if (MouseState != 0 && ClickCursor && ClickCursor->Count() > 0)

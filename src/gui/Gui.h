@@ -48,7 +48,8 @@ enum StartupStates : int32_t {
 };
 
 // Events raised by objects: name of the raising object (or "MAIN"), value, kind, text.
-using GuiEventFn = std::function<void(const std::string& name, int32_t value, int32_t kind, const std::string& text)>;
+using GuiEventFn =
+    std::function<void(const std::string& name, int32_t value, int32_t kind, const std::string& text)>;
 // Keys no object took and that are not the exit key.
 using GuiKeyFn = std::function<void(const std::string& name, int32_t kind, uint8_t key)>;
 // An object finished scrolling in (true) or out (false).
@@ -227,6 +228,8 @@ public:
     // Whether the screen draws its own mouse cursor (the system pointer is hidden meanwhile).
     bool DrawsCursor() const { return Cursor || ClickCursor; }
 
+    // An object acted on this tick's key: it does not reach OnKey.
+    void TakeKey() { keyTaken_ = true; }
     // Raises OnEvent / OnScrollDone when installed.
     void RaiseEvent(const std::string& name, int32_t value, int32_t kind, const std::string& text);
     void PlaySound(const std::string& name);
@@ -243,6 +246,7 @@ private:
     int32_t lastJoyDirection_ = 0;
     int32_t lastJoyButton_ = 0;
     bool mouseOver_ = false;
+    bool keyTaken_ = false;
     bool pressSeen_ = true;       // an Update has run since the last press
     bool releasePending_ = false; // released before any Update saw the press
 };

@@ -15,19 +15,15 @@ namespace {
 // them can overflow.
 constexpr int32_t kCoordinateLimit = 1'000'000;
 
-int32_t Coordinate(int32_t value) { return std::clamp(value, -kCoordinateLimit, kCoordinateLimit); }
+int32_t Coordinate(int32_t value) {
+    return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+}
 
 bool Allowed(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return true;
     if (c >= '0' && c <= '9') return true;
-    switch (c) {
-    case ' ': case '!': case '"': case '#': case '$': case '%': case '(': case ')': case '*': case '+':
-    case ',': case '-': case '.': case '/': case ':': case '<': case '=': case '>': case '@': case '[':
-    case '\\': case ']': case '^': case '_':
-        return true;
-    default:
-        return false;
-    }
+    static constexpr std::string_view kMarks = " !\"#$%()*+,-./:<=>@[\\]^_";
+    return kMarks.find(char(c)) != std::string_view::npos;
 }
 
 std::string Upper(std::string_view text) {
@@ -63,7 +59,8 @@ std::optional<Call> ParseCall(std::string_view text) {
     size_t start = 0;
     while (true) {
         const size_t comma = inside.find(',', start);
-        call.args.emplace_back(inside.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        call.args.emplace_back(
+            inside.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -91,7 +88,8 @@ bool ParseDecimal(std::string_view text, int32_t& out) {
 std::optional<int32_t> TermValue(std::string_view term, const TGUI* screen, std::string* word) {
     if (term == "TRUE") return 1;
     if (term == "FALSE") return 0;
-    if (term.find('(') != std::string_view::npos && term.find(')', term.find('(')) != std::string_view::npos) {
+    if (term.find('(') != std::string_view::npos &&
+        term.find(')', term.find('(')) != std::string_view::npos) {
         const std::optional<Call> call = ParseCall(term);
         if (call && call->args.size() == 1 && screen) {
             if (call->name == "WIDTHOF") return screen->WidthOf(call->args[0]);
@@ -100,15 +98,19 @@ std::optional<int32_t> TermValue(std::string_view term, const TGUI* screen, std:
         return 0; // any other call
     }
     static constexpr std::pair<std::string_view, int32_t> words[] = {
-        {"OS_SCROLLLEFT", OS_SCROLLLEFT}, {"OS_SCROLLRIGHT", OS_SCROLLRIGHT}, {"OS_SCROLLTOP", OS_SCROLLTOP},
-        {"OS_SCROLLBOTTOM", OS_SCROLLBOTTOM}, {"OS_BLIT", OS_BLIT},
+        {"OS_SCROLLLEFT", OS_SCROLLLEFT},
+        {"OS_SCROLLRIGHT", OS_SCROLLRIGHT},
+        {"OS_SCROLLTOP", OS_SCROLLTOP},
+        {"OS_SCROLLBOTTOM", OS_SCROLLBOTTOM},
+        {"OS_BLIT", OS_BLIT},
     };
     for (const auto& [name, value] : words)
         if (term == name) return value;
     if (term.empty()) return 0;
     if (screen)
         for (const auto& object : screen->Objects())
-            if (auto* integer = dynamic_cast<const TInteger*>(object.get()); integer && EqualsUpper(integer->Name, term))
+            if (auto* integer = dynamic_cast<const TInteger*>(object.get());
+                integer && EqualsUpper(integer->Name, term))
                 return integer->Value();
     int32_t value = 0;
     if (ParseDecimal(term, value)) return value;
@@ -116,7 +118,9 @@ std::optional<int32_t> TermValue(std::string_view term, const TGUI* screen, std:
     return std::nullopt;
 }
 
-bool IsOperator(char c) { return c == '*' || c == '+' || c == '-' || c == '/'; }
+bool IsOperator(char c) {
+    return c == '*' || c == '+' || c == '-' || c == '/';
+}
 
 // ---- the loader
 
@@ -216,8 +220,8 @@ private:
         std::string word;
         std::optional<int32_t> result = EvaluateGuiExpression(value, gui_, &word);
         if (!result)
-            Logf("%s: line %d: \"%s\" is not a number; %s is left out", fileName_.c_str(), lineNumber_, word.c_str(),
-                 key.c_str());
+            Logf("%s: line %d: \"%s\" is not a number; %s is left out", fileName_.c_str(), lineNumber_,
+                 word.c_str(), key.c_str());
         return result;
     }
     template <class T> void SetInt(T& field, const std::string& key, const std::string& value) {
@@ -250,18 +254,27 @@ private:
             return;
         }
         TGUI& gui = *gui_;
-        if (key == "CURSORVSP") Frames(cursor_, value);
-        else if (key == "CLICKEDCURSORVSP" || key == "CLICKEDCURSORPCX8") Frames(clickCursor_, value);
-        else if (key == "CURSORTRANSPARENCY") SetBool(gui.CursorTransparency, key, value);
-        else if (key == "EXITKEY") SetInt(gui.ExitKey, key, value);
-        else if (key == "EXITJOYBUTTON") SetInt(gui.ExitJoyButton, key, value);
-        else if (key == "CONSTANTSTATE") SetBool(gui.ConstantState, key, value);
-        else if (key == "DEFAULTACTIVE") gui.ActiveObject = gui.FindVisible(Quoted(value));
+        if (key == "CURSORVSP")
+            Frames(cursor_, value);
+        else if (key == "CLICKEDCURSORVSP" || key == "CLICKEDCURSORPCX8")
+            Frames(clickCursor_, value);
+        else if (key == "CURSORTRANSPARENCY")
+            SetBool(gui.CursorTransparency, key, value);
+        else if (key == "EXITKEY")
+            SetInt(gui.ExitKey, key, value);
+        else if (key == "EXITJOYBUTTON")
+            SetInt(gui.ExitJoyButton, key, value);
+        else if (key == "CONSTANTSTATE")
+            SetBool(gui.ConstantState, key, value);
+        else if (key == "DEFAULTACTIVE")
+            gui.ActiveObject = gui.FindVisible(Quoted(value));
         else if (key == "BACKGROUNDVSP") {
             if (!gui.BackGroundImages) gui.BackGroundImages = std::make_unique<TImageList>();
             gui.BackGroundImages->LoadVsp16(files_, Quoted(value));
-        } else if (key == "SAVEBACKGROUND") SetBool(gui.SaveBackground, key, value);
-        else if (!key.empty()) Variable(key, value);
+        } else if (key == "SAVEBACKGROUND")
+            SetBool(gui.SaveBackground, key, value);
+        else if (!key.empty())
+            Variable(key, value);
     }
 
     void Variable(const std::string& key, const std::string& value) {
@@ -338,20 +351,34 @@ private:
         Section(
             [&](const std::string& key, const std::string& value) {
                 if (CommonKey(*b, kPlace | kStartPos | kStartupActive, key, value)) return;
-                if (key == "BEFORECLICKVSP") Frames(before, value);
-                else if (key == "CLICKVSP") Frames(click, value);
-                else if (key == "SLIDEVSP") Frames(slide, value);
-                else if (key == "TRANSPARENCY") SetBool(b->Transparent, key, value);
-                else if (key == "JOYB") SetInt(b->JoyB, key, value);
-                else if (key == "FREEZETYPE") SetInt(b->FreezeType, key, value);
-                else if (key == "SELECTKEY") SetInt(b->SelectKey, key, value);
-                else if (key == "SELECTTYPE") SetInt(b->SelectType, key, value);
-                else if (key == "SLIDESOUND") b->SlideSound = Quoted(value);
-                else if (key == "LEFTCLICKSOUND") b->LeftClickSound = Quoted(value);
-                else if (key == "RIGHTCLICKSOUND") b->RightClickSound = Quoted(value);
-                else if (key == "RIGHTCLICKSOUNDON") SetBool(b->RightClickSoundOn, key, value);
-                else if (key == "LEFTCLICKSOUNDON") SetBool(b->LeftClickSoundOn, key, value);
-                else if (key == "SLIDESOUNDON") SetBool(b->SlideSoundOn, key, value);
+                if (key == "BEFORECLICKVSP")
+                    Frames(before, value);
+                else if (key == "CLICKVSP")
+                    Frames(click, value);
+                else if (key == "SLIDEVSP")
+                    Frames(slide, value);
+                else if (key == "TRANSPARENCY")
+                    SetBool(b->Transparent, key, value);
+                else if (key == "JOYB")
+                    SetInt(b->JoyB, key, value);
+                else if (key == "FREEZETYPE")
+                    SetInt(b->FreezeType, key, value);
+                else if (key == "SELECTKEY")
+                    SetInt(b->SelectKey, key, value);
+                else if (key == "SELECTTYPE")
+                    SetInt(b->SelectType, key, value);
+                else if (key == "SLIDESOUND")
+                    b->SlideSound = Quoted(value);
+                else if (key == "LEFTCLICKSOUND")
+                    b->LeftClickSound = Quoted(value);
+                else if (key == "RIGHTCLICKSOUND")
+                    b->RightClickSound = Quoted(value);
+                else if (key == "RIGHTCLICKSOUNDON")
+                    SetBool(b->RightClickSoundOn, key, value);
+                else if (key == "LEFTCLICKSOUNDON")
+                    SetBool(b->LeftClickSoundOn, key, value);
+                else if (key == "SLIDESOUNDON")
+                    SetBool(b->SlideSoundOn, key, value);
             },
             [&](const std::string& line) {
                 const std::optional<Call> call = ParseCall(line);
@@ -383,24 +410,42 @@ private:
         Section(
             [&](const std::string& key, const std::string& value) {
                 if (CommonKey(l, kPlace | kStartPos | kStartupActive | kHome, key, value)) return;
-                if (key == "SELECTON") SetBool(l.SelectOn, key, value);
-                else if (key == "DISABLE") SetBool(l.Disable, key, value);
-                else if (key == "NCOLUMN") SetCoordinate(l.NColumn, key, value);
-                else if (key == "DIMAUTOCHECK") SetBool(l.DimAutoCheck, key, value);
-                else if (key == "DX") SetCoordinate(l.DX, key, value);
-                else if (key == "DY") SetCoordinate(l.DY, key, value);
-                else if (key == "LEFTKEY") SetInt(l.LeftKey, key, value);
-                else if (key == "RIGHTKEY") SetInt(l.RightKey, key, value);
-                else if (key == "UPKEY") SetInt(l.UpKey, key, value);
-                else if (key == "DOWNKEY") SetInt(l.DownKey, key, value);
-                else if (key == "ACTIVE") SetBool(l.ListActive, key, value);
-                else if (key == "ENDKEY") SetInt(l.EndKey, key, value);
-                else if (key == "SELECTKEY") SetInt(l.SelectKey, key, value);
-                else if (key == "HIGHLIGHT") l.Highlight = Picture(value);
-                else if (key == "SPECIALIMAGE") l.SpecialImage = Picture(value);
-                else if (key == "JOYCLICKBUTTON") SetInt(l.JoyClickButton, key, value);
-                else if (key == "JOYENDITEM") SetInt(l.JoyEndItem, key, value);
-                else if (key == "CURRENTACTIVEON") SetBool(l.CurrentActiveOn, key, value);
+                if (key == "SELECTON")
+                    SetBool(l.SelectOn, key, value);
+                else if (key == "DISABLE")
+                    SetBool(l.Disable, key, value);
+                else if (key == "NCOLUMN")
+                    SetCoordinate(l.NColumn, key, value);
+                else if (key == "DIMAUTOCHECK")
+                    SetBool(l.DimAutoCheck, key, value);
+                else if (key == "DX")
+                    SetCoordinate(l.DX, key, value);
+                else if (key == "DY")
+                    SetCoordinate(l.DY, key, value);
+                else if (key == "LEFTKEY")
+                    SetInt(l.LeftKey, key, value);
+                else if (key == "RIGHTKEY")
+                    SetInt(l.RightKey, key, value);
+                else if (key == "UPKEY")
+                    SetInt(l.UpKey, key, value);
+                else if (key == "DOWNKEY")
+                    SetInt(l.DownKey, key, value);
+                else if (key == "ACTIVE")
+                    SetBool(l.ListActive, key, value);
+                else if (key == "ENDKEY")
+                    SetInt(l.EndKey, key, value);
+                else if (key == "SELECTKEY")
+                    SetInt(l.SelectKey, key, value);
+                else if (key == "HIGHLIGHT")
+                    l.Highlight = Picture(value);
+                else if (key == "SPECIALIMAGE")
+                    l.SpecialImage = Picture(value);
+                else if (key == "JOYCLICKBUTTON")
+                    SetInt(l.JoyClickButton, key, value);
+                else if (key == "JOYENDITEM")
+                    SetInt(l.JoyEndItem, key, value);
+                else if (key == "CURRENTACTIVEON")
+                    SetBool(l.CurrentActiveOn, key, value);
             },
             [&](const std::string& line) {
                 if (line == "[BUTTON]") {
@@ -414,7 +459,8 @@ private:
                     const auto type = Expr(call->name, call->args[2]);
                     if (value && type) l.AddJoyEvent(*value, *type, Quoted(call->args[0]));
                 } else if (call->name == "ADDFLOWEVENT" && call->args.size() >= 2) {
-                    if (const auto n = Expr(call->name, call->args[0])) l.SetFlowEvent(*n, Quoted(call->args[1]));
+                    if (const auto n = Expr(call->name, call->args[0]))
+                        l.SetFlowEvent(*n, Quoted(call->args[1]));
                 }
             });
         return list;
@@ -427,16 +473,26 @@ private:
         Section(
             [&](const std::string& key, const std::string& value) {
                 if (CommonKey(t, kPlace | kStartPos | kStartupActive, key, value)) return;
-                if (key == "FRAMEVSP") Frames(frame, value);
-                else if (key == "TRANSPARENCY") SetBool(t.Transparent, key, value);
-                else if (key == "XOFFSET") SetCoordinate(t.XOffset, key, value);
-                else if (key == "YOFFSET") SetCoordinate(t.YOffset, key, value);
-                else if (key == "PARAMETER") t.Parameter = Quoted(value);
-                else if (key == "FITTEXT") SetBool(t.FitText, key, value);
-                else if (key == "TEXTON") SetBool(t.TextOn, key, value);
-                else if (key == "FONT") t.Font = gui_->Fonts.FindFont(value);
-                else if (key == "TEXT") t.Text = Quoted(value);
-                else if (key == "NCHARS") SetCoordinate(t.NChars, key, value);
+                if (key == "FRAMEVSP")
+                    Frames(frame, value);
+                else if (key == "TRANSPARENCY")
+                    SetBool(t.Transparent, key, value);
+                else if (key == "XOFFSET")
+                    SetCoordinate(t.XOffset, key, value);
+                else if (key == "YOFFSET")
+                    SetCoordinate(t.YOffset, key, value);
+                else if (key == "PARAMETER")
+                    t.Parameter = Quoted(value);
+                else if (key == "FITTEXT")
+                    SetBool(t.FitText, key, value);
+                else if (key == "TEXTON")
+                    SetBool(t.TextOn, key, value);
+                else if (key == "FONT")
+                    t.Font = gui_->Fonts.FindFont(value);
+                else if (key == "TEXT")
+                    t.Text = Quoted(value);
+                else if (key == "NCHARS")
+                    SetCoordinate(t.NChars, key, value);
             },
             [](const std::string&) {});
         t.SetFrame(std::move(frame));
@@ -451,12 +507,18 @@ private:
         Section(
             [&](const std::string& key, const std::string& value) {
                 if (CommonKey(b, kPlace | kStartupActive, key, value)) return;
-                if (key == "FRAMEPCX8") Frames(frame, value);
-                else if (key == "PATTERNVSP") Frames(pattern, value);
-                else if (key == "TRANSPARENCY") SetBool(b.Transparent, key, value);
-                else if (key == "PATTERNTRANSPARENCY") SetBool(b.PatternTransparent, key, value);
-                else if (key == "MAXUNITS") SetCoordinate(b.MaxUnits, key, value);
-                else if (key == "CURRENTUNIT") SetCoordinate(b.CurrentUnit, key, value);
+                if (key == "FRAMEPCX8")
+                    Frames(frame, value);
+                else if (key == "PATTERNVSP")
+                    Frames(pattern, value);
+                else if (key == "TRANSPARENCY")
+                    SetBool(b.Transparent, key, value);
+                else if (key == "PATTERNTRANSPARENCY")
+                    SetBool(b.PatternTransparent, key, value);
+                else if (key == "MAXUNITS")
+                    SetCoordinate(b.MaxUnits, key, value);
+                else if (key == "CURRENTUNIT")
+                    SetCoordinate(b.CurrentUnit, key, value);
             },
             [](const std::string&) {});
         b.SetFrame(std::move(frame));
@@ -470,19 +532,30 @@ private:
         Section(
             [&](const std::string& key, const std::string& value) {
                 if (CommonKey(l, kPlace | kHome, key, value)) return;
-                if (key == "FRAMEVSP") Frames(l.OuterFrame, value);
-                else if (key == "FRAMTRANSPARENCY") SetBool(l.FrameTransparent, key, value);
-                else if (key == "TEXTRANSPARENCY") SetBool(l.TextTransparent, key, value);
-                else if (key == "MAXVISIBLE") SetCoordinate(l.MaxVisible, key, value);
-                else if (key == "FONT") l.Font = gui_->Fonts.FindFont(Quoted(value));
-                else if (key == "OFFSETX") SetCoordinate(l.OffsetX, key, value);
-                else if (key == "OFFSETY") SetCoordinate(l.OffsetY, key, value);
-                else if (key == "DY") SetCoordinate(l.DY, key, value);
-                else if (key == "DX") SetCoordinate(l.DX, key, value);
+                if (key == "FRAMEVSP")
+                    Frames(l.OuterFrame, value);
+                else if (key == "FRAMTRANSPARENCY")
+                    SetBool(l.FrameTransparent, key, value);
+                else if (key == "TEXTRANSPARENCY")
+                    SetBool(l.TextTransparent, key, value);
+                else if (key == "MAXVISIBLE")
+                    SetCoordinate(l.MaxVisible, key, value);
+                else if (key == "FONT")
+                    l.Font = gui_->Fonts.FindFont(Quoted(value));
+                else if (key == "OFFSETX")
+                    SetCoordinate(l.OffsetX, key, value);
+                else if (key == "OFFSETY")
+                    SetCoordinate(l.OffsetY, key, value);
+                else if (key == "DY")
+                    SetCoordinate(l.DY, key, value);
+                else if (key == "DX")
+                    SetCoordinate(l.DX, key, value);
             },
             [&](const std::string& line) {
-                if (line == "[UPBUTTON]") l.UpButton = ReadButton();
-                else if (line == "[DOWNBUTTON]") l.DownButton = ReadButton();
+                if (line == "[UPBUTTON]")
+                    l.UpButton = ReadButton();
+                else if (line == "[DOWNBUTTON]")
+                    l.DownButton = ReadButton();
             });
         if (l.OuterFrame) {
             l.Width = l.OuterFrame->MaxWidth();
@@ -498,26 +571,40 @@ private:
         Section(
             [&](const std::string& key, const std::string& value) {
                 if (CommonKey(b, kPlace | kStartPos | kHome, key, value)) return;
-                if (key == "ACTIVE") SetBool(b.HasFocus, key, value);
-                else if (key == "MAXCHAR") SetInt(b.MaxChar, key, value);
-                else if (key == "MAXSHOW") SetInt(b.MaxShow, key, value);
-                else if (key == "STARTMARK") SetInt(b.StartMark, key, value);
-                else if (key == "OFFSETX") SetCoordinate(b.OffsetX, key, value);
-                else if (key == "OFFSETY") SetCoordinate(b.OffsetY, key, value);
-                else if (key == "CANCELBUTTON") SetInt(b.CancelButton, key, value);
-                else if (key == "CANCELKEY") SetInt(b.CancelKey, key, value);
-                else if (key == "FONT") b.Font = gui_->Fonts.FindFont(value);
-                else if (key == "ICONVSP") Frames(b.Icon, value);
-                else if (key == "FRAMEVSP") Frames(b.Frame, value);
-                else if (key == "CURSORVSP") Frames(b.Cursor, value);
-                else if (key == "UNACTIVECURSORVSP") Frames(b.UnactiveCursor, value);
+                if (key == "ACTIVE")
+                    SetBool(b.HasFocus, key, value);
+                else if (key == "MAXCHAR")
+                    SetInt(b.MaxChar, key, value);
+                else if (key == "MAXSHOW")
+                    SetInt(b.MaxShow, key, value);
+                else if (key == "STARTMARK")
+                    SetInt(b.StartMark, key, value);
+                else if (key == "OFFSETX")
+                    SetCoordinate(b.OffsetX, key, value);
+                else if (key == "OFFSETY")
+                    SetCoordinate(b.OffsetY, key, value);
+                else if (key == "CANCELBUTTON")
+                    SetInt(b.CancelButton, key, value);
+                else if (key == "CANCELKEY")
+                    SetInt(b.CancelKey, key, value);
+                else if (key == "FONT")
+                    b.Font = gui_->Fonts.FindFont(value);
+                else if (key == "ICONVSP")
+                    Frames(b.Icon, value);
+                else if (key == "FRAMEVSP")
+                    Frames(b.Frame, value);
+                else if (key == "CURSORVSP")
+                    Frames(b.Cursor, value);
+                else if (key == "UNACTIVECURSORVSP")
+                    Frames(b.UnactiveCursor, value);
             },
             [](const std::string&) {});
         if (b.Frame) {
             b.Width = b.Frame->MaxWidth();
             b.Height = b.Frame->MaxHeight();
         }
-        if (!b.Font) Logf("%s: input box %s has no font; its text is not shown", fileName_.c_str(), b.Name.c_str());
+        if (!b.Font)
+            Logf("%s: input box %s has no font; its text is not shown", fileName_.c_str(), b.Name.c_str());
         b.Init();
         return box;
     }
@@ -529,32 +616,58 @@ private:
         Section(
             [&](const std::string& key, const std::string& value) {
                 if (CommonKey(l, kPlace | kStartPos | kHome, key, value)) return;
-                if (key == "MAXTEXTLENGTH") SetCoordinate(l.MaxTextLength, key, value);
-                else if (key == "DWIDTH") SetCoordinate(l.DWidth, key, value);
-                else if (key == "DHEIGHT") SetCoordinate(l.DHeight, key, value);
-                else if (key == "MOREDOWNTRIGGER") l.MoreDownTrigger = Quoted(value);
-                else if (key == "MOREUPTRIGGER") l.MoreUpTrigger = Quoted(value);
-                else if (key == "DTEXT") SetCoordinate(l.DText, key, value);
-                else if (key == "JOYCLICKBUTTON") SetInt(l.JoyClickButton, key, value);
-                else if (key == "CLICKBUTTON") SetInt(l.ClickButton, key, value);
-                else if (key == "FONT") l.FontName = value;
-                else if (key == "CHOPEXTENSION") SetBool(l.ChopExtension, key, value);
-                else if (key == "UPKEY") SetInt(l.UpKey, key, value);
-                else if (key == "DOWNKEY") SetInt(l.DownKey, key, value);
-                else if (key == "SELECTKEY") SetInt(l.SelectKey, key, value);
-                else if (key == "ACTIVE") SetBool(l.HasFocus, key, value);
-                else if (key == "BASEONBUTTON") SetInt(l.BaseOnButton, key, value);
-                else if (key == "BASEOFFBUTTON") SetInt(l.BaseOffButton, key, value);
-                else if (key == "MAXONSCREEN") SetCoordinate(l.MaxOnScreen, key, value);
-                else if (key == "RADIUS") SetCoordinate(l.Radius, key, value);
-                else if (key == "HANDVSP") Frames(l.Hand, value);
-                else if (key == "UNACTIVEHANDVSP") Frames(l.UnactiveHand, value);
-                else if (key == "UPCURSORVSP") Frames(l.UpCursor, value);
-                else if (key == "DOWNCURSORVSP") Frames(l.DownCursor, value);
-                else if (key == "MIDDLECURSORVSP") Frames(l.MiddleCursor, value);
-                else if (key == "FRAMEVSP") Frames(l.Frame, value);
-                else if (key == "REGFRAMEVSP") Frames(l.RegFrame, value);
-                else if (key == "BASEIMAGEVSP") Frames(l.BaseImage, value);
+                if (key == "MAXTEXTLENGTH")
+                    SetCoordinate(l.MaxTextLength, key, value);
+                else if (key == "DWIDTH")
+                    SetCoordinate(l.DWidth, key, value);
+                else if (key == "DHEIGHT")
+                    SetCoordinate(l.DHeight, key, value);
+                else if (key == "MOREDOWNTRIGGER")
+                    l.MoreDownTrigger = Quoted(value);
+                else if (key == "MOREUPTRIGGER")
+                    l.MoreUpTrigger = Quoted(value);
+                else if (key == "DTEXT")
+                    SetCoordinate(l.DText, key, value);
+                else if (key == "JOYCLICKBUTTON")
+                    SetInt(l.JoyClickButton, key, value);
+                else if (key == "CLICKBUTTON")
+                    SetInt(l.ClickButton, key, value);
+                else if (key == "FONT")
+                    l.FontName = value;
+                else if (key == "CHOPEXTENSION")
+                    SetBool(l.ChopExtension, key, value);
+                else if (key == "UPKEY")
+                    SetInt(l.UpKey, key, value);
+                else if (key == "DOWNKEY")
+                    SetInt(l.DownKey, key, value);
+                else if (key == "SELECTKEY")
+                    SetInt(l.SelectKey, key, value);
+                else if (key == "ACTIVE")
+                    SetBool(l.HasFocus, key, value);
+                else if (key == "BASEONBUTTON")
+                    SetInt(l.BaseOnButton, key, value);
+                else if (key == "BASEOFFBUTTON")
+                    SetInt(l.BaseOffButton, key, value);
+                else if (key == "MAXONSCREEN")
+                    SetCoordinate(l.MaxOnScreen, key, value);
+                else if (key == "RADIUS")
+                    SetCoordinate(l.Radius, key, value);
+                else if (key == "HANDVSP")
+                    Frames(l.Hand, value);
+                else if (key == "UNACTIVEHANDVSP")
+                    Frames(l.UnactiveHand, value);
+                else if (key == "UPCURSORVSP")
+                    Frames(l.UpCursor, value);
+                else if (key == "DOWNCURSORVSP")
+                    Frames(l.DownCursor, value);
+                else if (key == "MIDDLECURSORVSP")
+                    Frames(l.MiddleCursor, value);
+                else if (key == "FRAMEVSP")
+                    Frames(l.Frame, value);
+                else if (key == "REGFRAMEVSP")
+                    Frames(l.RegFrame, value);
+                else if (key == "BASEIMAGEVSP")
+                    Frames(l.BaseImage, value);
             },
             [&](const std::string& line) {
                 if (line == "[TEXTBOX]") l.AddTextBox(ReadTextBox());
@@ -614,15 +727,23 @@ std::optional<int32_t> EvaluateGuiExpression(std::string_view text, const TGUI* 
         if (!operand) return std::nullopt;
         const uint32_t b = uint32_t(*operand);
         switch (op) {
-        case '*': result = result * b; break;
-        case '+': result = result + b; break;
-        case '-': result = result - b; break;
+        case '*':
+            result = result * b;
+            break;
+        case '+':
+            result = result + b;
+            break;
+        case '-':
+            result = result - b;
+            break;
         default: {
             const int32_t a = int32_t(result);
             // Division by 0 leaves the value; INT_MIN / -1 wraps.
             if (*operand == 0) break;
-            if (*operand == -1) result = 0u - result;
-            else result = uint32_t(a / *operand);
+            if (*operand == -1)
+                result = 0u - result;
+            else
+                result = uint32_t(a / *operand);
             break;
         }
         }

@@ -36,6 +36,7 @@ std::unique_ptr<TGUI> LoadGUIText(std::string_view text, const GuiFiles& files, 
 std::string CleanGuiLine(std::string_view line);
 // The value of an integer expression in the screen being built (nullptr: numbers, words and OS_ words
 // only). nullopt, with word set to the offending word, when a word is not a number.
-std::optional<int32_t> EvaluateGuiExpression(std::string_view text, const TGUI* screen, std::string* word = nullptr);
+std::optional<int32_t> EvaluateGuiExpression(std::string_view text, const TGUI* screen,
+                                             std::string* word = nullptr);
 
 } // namespace kov

@@ -51,8 +51,17 @@ bool EqualsUpper(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool GuiFiles::Read(const std::string& name, std::span<const uint8_t>& bytes, std::vector<uint8_t>& storage) const {
+bool GuiFiles::Read(const std::string& name, std::span<const uint8_t>& bytes,
+                    std::vector<uint8_t>& storage) const {
     if (name.empty()) return false;
+    if (!authorDir.empty()) {
+        std::string path = files::Resolve(authorDir, name);
+        if (path.empty()) path = files::Resolve(authorDir, std::string(LastComponent(name)));
+        if (!path.empty() && files::ReadAll(path, storage)) {
+            bytes = std::span<const uint8_t>(storage.data(), storage.size());
+            return true;
+        }
+    }
     if (archive) {
         if (archive->Entry(name, bytes)) return true;
         const std::string_view last = LastComponent(name);
@@ -134,7 +143,9 @@ int TImageList::MaxHeight() const {
     return most;
 }
 
-void TImageList::AddEnd(TSprite frame) { frames_.push_back(std::move(frame)); }
+void TImageList::AddEnd(TSprite frame) {
+    frames_.push_back(std::move(frame));
+}
 
 void TImageList::Delete(int index) {
     if (index < 0 || index >= int(frames_.size())) return;
@@ -186,7 +197,9 @@ void TFont::GetString(std::string_view text, TSprite& surface, uint16_t colour, 
     FillSprite(surface, colour);
     for (int i = 0; i < length; ++i) {
         const TSprite* glyph = GetChar(uint8_t(text[size_t(i)]));
-        if (glyph) DrawSprite(surface, (i % perLine) * MaxWidth, (i / perLine) * MaxHeight, *glyph, false, BlitSourceKey);
+        if (glyph)
+            DrawSprite(surface, (i % perLine) * MaxWidth, (i / perLine) * MaxHeight, *glyph, false,
+                       BlitSourceKey);
     }
     MakeKeyRuns(*surface.Surface);
 }

@@ -27,6 +27,8 @@ class tStuff;
 struct GuiFiles {
     tStuff* archive = nullptr;
     std::string dataDir;
+    std::string
+        authorDir; // loose files beside a description file being written (gui-preview), looked at first
     bool convert555 = false; // loose GUI pictures are turned into the 5-5-5 layout on such displays
 
     // The file's bytes: a view into the archive, or a loose file read into storage. False when neither

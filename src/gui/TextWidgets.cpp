@@ -13,7 +13,9 @@ bool InRect(int x, int y, int left, int top, int width, int height) {
     return x >= left && x <= left + width && y >= top && y <= top + height;
 }
 
-int GlyphWidth(const TFont* font) { return font ? font->MaxWidth : 0; }
+int GlyphWidth(const TFont* font) {
+    return font ? font->MaxWidth : 0;
+}
 
 } // namespace
 
@@ -35,10 +37,13 @@ void TTextBox::UpdateText() {
 
 void TTextBox::Update(TSprite& screen) {
     if (Frame) Frame->DrawFrame(screen, Left, Transparent, Top);
-    if (TextOn && !Picture.Empty()) DrawSprite(screen, Left + XOffset, Top + YOffset, Picture, false, BlitSourceKey);
+    if (TextOn && !Picture.Empty())
+        DrawSprite(screen, Left + XOffset, Top + YOffset, Picture, false, BlitSourceKey);
 }
 
-bool TTextBox::IsInRange(int x, int y) { return InRect(x, y, Left, Top, Width, Height); }
+bool TTextBox::IsInRange(int x, int y) {
+    return InRect(x, y, Left, Top, Width, Height);
+}
 
 // ---- TTextList
 
@@ -159,6 +164,7 @@ void TTextList::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
     }
 
     const uint8_t key = input.key;
+    if (key != 0 && (key == UpKey || key == DownKey || key == SelectKey)) gui.TakeKey();
     if ((key != 0 && key == UpKey) || input.joyDirection == 8) MoveUp();
     if ((key != 0 && key == DownKey) || input.joyDirection == 2) MoveDown();
 
@@ -287,7 +293,9 @@ void TInputBox::Update(TSprite& screen) {
     BlitCursor(screen);
 }
 
-bool TInputBox::IsInRange(int x, int y) { return InRect(x, y, Left, Top, Width, Height); }
+bool TInputBox::IsInRange(int x, int y) {
+    return InRect(x, y, Left, Top, Width, Height);
+}
 
 void TInputBox::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
     (void)mouseState;
@@ -295,6 +303,7 @@ void TInputBox::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
     static const std::string empty;
     const uint8_t key = input.key;
     if (key != 0) {
+        gui.TakeKey(); // typing is the box's
         const bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
         const bool digit = key >= '0' && key <= '9';
         if (key == 8)
@@ -342,7 +351,9 @@ void TBar::Update(TSprite& screen) {
     if (Frame) Frame->DrawFrame(screen, Left, Transparent, Top);
 }
 
-bool TBar::IsInRange(int x, int y) { return InRect(x, y, Left, Top, Width, Height); }
+bool TBar::IsInRange(int x, int y) {
+    return InRect(x, y, Left, Top, Width, Height);
+}
 
 // ---- TListBox
 

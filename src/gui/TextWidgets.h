@@ -52,7 +52,7 @@ public:
     TTextList();
 
     std::shared_ptr<TImageList> Hand, UnactiveHand, Frame, BaseImage, UpCursor, DownCursor, MiddleCursor;
-    std::shared_ptr<TImageList> RegFrame; // shared by all its text boxes
+    std::shared_ptr<TImageList> RegFrame;   // shared by all its text boxes
     std::shared_ptr<TImageList> BackCursor; // the screen cursor kept while base mode runs
     int32_t MaxOnScreen = 0;
     int32_t HandLine = 1; // the hand's line on screen, from 1
@@ -91,7 +91,9 @@ public:
 
     int Count() const { return int(boxes_.size()); }
     // Entries from the top of the list (index 0 is the newest).
-    TTextBox* Box(int index) const { return index >= 0 && index < Count() ? boxes_[size_t(index)].get() : nullptr; }
+    TTextBox* Box(int index) const {
+        return index >= 0 && index < Count() ? boxes_[size_t(index)].get() : nullptr;
+    }
     int TopIndex() const { return top_; }
     int CurrentIndex() const { return current_; }
 
@@ -106,7 +108,11 @@ private:
 
 class TInputBox : public TGUIVisObject {
 public:
-    TInputBox() { Kind = KindInputBox; StartupState = OS_SCROLLLEFT; Delta = 0; }
+    TInputBox() {
+        Kind = KindInputBox;
+        StartupState = OS_SCROLLLEFT;
+        Delta = 0;
+    }
 
     uint8_t MaxChar = 0;
     uint8_t MaxShow = 0;

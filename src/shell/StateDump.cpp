@@ -4,6 +4,7 @@
 #include "actors/PlayerActions.h"
 #include "audio/MusicPlayer.h"
 #include "audio/SoundList.h"
+#include "gui/Gui.h"
 #include "gui/TextDisplays.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -235,6 +236,42 @@ std::string StateDumpJson(const Game& game) {
         json.String(TextDisplayKindName(game.Displays->Kind()));
         json.Key("text");
         json.String(game.Displays->Text());
+        json.Close('}');
+    } else {
+        json.Null();
+    }
+    json.Key("screen");
+    if (const TGUI* screen = game.Gui.Running ? game.Gui.Current : nullptr) {
+        // The running GUI screen as a player sees it: its objects in drawing order.
+        json.Open('{');
+        json.Key("header");
+        json.String(screen->Header);
+        json.Key("active");
+        if (screen->ActiveObject)
+            json.String(screen->ActiveObject->Name);
+        else
+            json.Null();
+        json.Key("objects");
+        json.Open('[');
+        for (const auto& object : screen->Objects()) {
+            if (!object->IsVisible()) continue;
+            const auto& o = static_cast<const TGUIVisObject&>(*object);
+            json.Open('{');
+            json.Key("name");
+            json.String(o.Name);
+            json.Key("kind");
+            json.String(o.KindName());
+            json.Key("enabled");
+            json.Bool(o.Enabled);
+            json.Key("x");
+            json.Number(o.Left);
+            json.Key("y");
+            json.Number(o.Top);
+            json.Key("text");
+            json.String(o.ShownText());
+            json.Close('}');
+        }
+        json.Close(']');
         json.Close('}');
     } else {
         json.Null();

@@ -15,16 +15,17 @@ using test::ScreenRun;
 using test::VspOf;
 
 const std::vector<writers::StuffFile> kPictures = {
-    {"B40.VSP", VspOf(1, 40, 20)},                                  // one 40 x 20 frame
-    {"PANEL.VSP", VspOf(1, 200, 100, 0x200)},                       // 200 x 100
-    {"TWO.VSP", VspOf(2, 10, 10, 0x300)},                           // 10 and 11 wide
-    {"CUR.VSP", writers::WriteVsp({test::Solid(4, 4, 0xFFFF)})},    // the pointer
-    {"SIX.VSP", VspOf(6, 8, 8, 0x400)},                             // for MAKEBUTTONIMAGES
+    {"B40.VSP", VspOf(1, 40, 20)},                               // one 40 x 20 frame
+    {"PANEL.VSP", VspOf(1, 200, 100, 0x200)},                    // 200 x 100
+    {"TWO.VSP", VspOf(2, 10, 10, 0x300)},                        // 10 and 11 wide
+    {"CUR.VSP", writers::WriteVsp({test::Solid(4, 4, 0xFFFF)})}, // the pointer
+    {"SIX.VSP", VspOf(6, 8, 8, 0x400)},                          // for MAKEBUTTONIMAGES
     {"FONT.VSP", VspOf(4, 8, 16, 0x500)},
 };
 
 TEST(GuiExpression, EvaluatesLeftToRightWithoutPrecedence) {
-    ScreenRun run("[TEST]\n[BUTTON]\nNAME=PANEL\nBEFORECLICKVSP=\"PANEL.VSP\"\n[END]\nCOUNT=3\n[END]\n", kPictures);
+    ScreenRun run("[TEST]\n[BUTTON]\nNAME=PANEL\nBEFORECLICKVSP=\"PANEL.VSP\"\n[END]\nCOUNT=3\n[END]\n",
+                  kPictures);
     struct Case {
         const char* text;
         std::optional<int32_t> value;
@@ -146,9 +147,9 @@ NAME=AFTER THE END
     EXPECT_EQ(panel.BeforeClick->Count(), 3); // both files, the first file first
     EXPECT_EQ(panel.BeforeClick->Frame(0).Width, 10);
     EXPECT_EQ(panel.BeforeClick->Frame(2).Width, 40);
-    EXPECT_EQ(panel.Top, 0);          // blanks around "=" make another key
-    EXPECT_EQ(panel.Left, 0 + 6);     // WIDTHOF sees the object only once it is added
-    EXPECT_EQ(panel.JoyB, 0);         // "3 " is not a number: the key is left out
+    EXPECT_EQ(panel.Top, 0);      // blanks around "=" make another key
+    EXPECT_EQ(panel.Left, 0 + 6); // WIDTHOF sees the object only once it is added
+    EXPECT_EQ(panel.JoyB, 0);     // "3 " is not a number: the key is left out
     EXPECT_TRUE(panel.Enabled);
     EXPECT_EQ(panel.StartupState, OS_BLIT);
 
@@ -185,15 +186,17 @@ TEST(GuiScrolling, ObjectsScrollInFromEachSide) {
         int ticks;
     };
     const Case cases[] = {
-        {OS_SCROLLLEFT, 600, 50, 632, 50, 5},   // from the right edge, 8 to the left a tick
-        {OS_SCROLLRIGHT, 10, 50, -32, 50, 7},   // from just left of the screen
-        {OS_SCROLLTOP, 10, 400, 10, 472, 10},   // from below
-        {OS_SCROLLBOTTOM, 10, 10, 10, -12, 4},  // from above
-        {OS_BLIT, 10, 10, 10, 10, 0},           // appears at once, nothing to report
+        {OS_SCROLLLEFT, 600, 50, 632, 50, 5},  // from the right edge, 8 to the left a tick
+        {OS_SCROLLRIGHT, 10, 50, -32, 50, 7},  // from just left of the screen
+        {OS_SCROLLTOP, 10, 400, 10, 472, 10},  // from below
+        {OS_SCROLLBOTTOM, 10, 10, 10, -12, 4}, // from above
+        {OS_BLIT, 10, 10, 10, 10, 0},          // appears at once, nothing to report
     };
     for (const Case& c : cases) {
-        ScreenRun run("[TEST]\nSAVEBACKGROUND=FALSE\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED=TRUE\nDELTA=8\n"
-                      "ONSTART=" + std::to_string(c.onStart) + "\nLEFT=" + std::to_string(c.left) +
+        ScreenRun run("[TEST]\nSAVEBACKGROUND=FALSE\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED="
+                      "TRUE\nDELTA=8\n"
+                      "ONSTART=" +
+                          std::to_string(c.onStart) + "\nLEFT=" + std::to_string(c.left) +
                           "\nTOP=" + std::to_string(c.top) + "\n[END]\n[END]\n",
                       kPictures);
         auto& p = run.Object<TButton>("P");
@@ -220,9 +223,11 @@ TEST(GuiScrolling, ObjectsScrollInFromEachSide) {
 }
 
 TEST(GuiScrolling, ObjectsScrollOutAndHide) {
-    ScreenRun run("[TEST]\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED=TRUE\nDELTA=8\nONSTART=OS_SCROLLLEFT\n"
-                  "LEFT=600\nTOP=50\n[END]\n[BUTTON]\nNAME=STILL\nBEFORECLICKVSP=\"B40.VSP\"\nLEFT=300\nENABLED=TRUE\n[END]\n[END]\n",
-                  kPictures);
+    ScreenRun run(
+        "[TEST]\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED=TRUE\nDELTA=8\nONSTART=OS_SCROLLLEFT\n"
+        "LEFT=600\nTOP=50\n[END]\n[BUTTON]\nNAME=STILL\nBEFORECLICKVSP=\"B40.VSP\"\nLEFT=300\nENABLED=TRUE\n["
+        "END]\n[END]\n",
+        kPictures);
     auto& p = run.Object<TButton>("P");
     run->Start();
     run.Ticks(5);
@@ -251,11 +256,12 @@ TEST(GuiScrolling, ObjectsScrollOutAndHide) {
     EXPECT_TRUE(still.Enabled);
 }
 
-const char* kClickScreen = "[TEST]\nSAVEBACKGROUND=FALSE\nEXITKEY=27\nEXITJOYBUTTON=2\nCURSORVSP=\"CUR.VSP\"\n"
-                           "CURSORTRANSPARENCY=TRUE\n"
-                           "[BUTTON]\nNAME=B\nBEFORECLICKVSP=\"B40.VSP\"\nSLIDEVSP=\"B40.VSP\"\nCLICKVSP=\"B40.VSP\"\n"
-                           "ENABLED=TRUE\nLEFT=100\nTOP=100\n[END]\n"
-                           "[BUTTON]\nNAME=OFF\nBEFORECLICKVSP=\"B40.VSP\"\nLEFT=300\nTOP=100\n[END]\n[END]\n";
+const char* kClickScreen =
+    "[TEST]\nSAVEBACKGROUND=FALSE\nEXITKEY=27\nEXITJOYBUTTON=2\nCURSORVSP=\"CUR.VSP\"\n"
+    "CURSORTRANSPARENCY=TRUE\n"
+    "[BUTTON]\nNAME=B\nBEFORECLICKVSP=\"B40.VSP\"\nSLIDEVSP=\"B40.VSP\"\nCLICKVSP=\"B40.VSP\"\n"
+    "ENABLED=TRUE\nLEFT=100\nTOP=100\n[END]\n"
+    "[BUTTON]\nNAME=OFF\nBEFORECLICKVSP=\"B40.VSP\"\nLEFT=300\nTOP=100\n[END]\n[END]\n";
 
 TEST(GuiClicks, AClickOnNothingIsTheScreens) {
     struct Case {
@@ -263,11 +269,10 @@ TEST(GuiClicks, AClickOnNothingIsTheScreens) {
         std::vector<std::string> first, second;
     };
     const Case cases[] = {
-        {1, 10, 10, {"EVENT MAIN 1 5"}, {}},
-        {2, 639, 479, {"EVENT MAIN 2 5"}, {}},
-        {1, 320, 110, {"EVENT MAIN 1 5"}, {}},        // on a button that is not enabled
-        {1, 120, 110, {}, {"EVENT B 1 0"}}, // on the button: its own click, a tick later
-        {2, 140, 120, {}, {"EVENT B 2 0"}}, // its corner counts
+        {1, 10, 10, {"EVENT MAIN 1 5"}, {}},   {2, 639, 479, {"EVENT MAIN 2 5"}, {}},
+        {1, 320, 110, {"EVENT MAIN 1 5"}, {}}, // on a button that is not enabled
+        {1, 120, 110, {}, {"EVENT B 1 0"}},    // on the button: its own click, a tick later
+        {2, 140, 120, {}, {"EVENT B 2 0"}},    // its corner counts
     };
     for (const Case& c : cases) {
         ScreenRun run(kClickScreen, kPictures);
@@ -352,6 +357,58 @@ TEST(GuiScreen, BackgroundAndStartStop) {
     FillSprite(saved.play.BackSprite, 0x5678);
     saved.Ticks(1);
     EXPECT_EQ(saved.play.BackSprite.Surface->At(10, 10), 0x1234); // the picture under the screen
+}
+
+} // namespace
+} // namespace kov
+
+namespace kov {
+namespace {
+
+// Every cut of a description file naming every section, and files of garbage, load and run: never a crash.
+TEST(GuiLoader, TruncatedAndGarbageFilesLoad) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writers::ReadFileBytes(
+        std::string(KOVRANT_CONTENT_DIR) + "/../fuzz/seeds/gui-every-section.txt", bytes));
+    const std::string full(bytes.begin(), bytes.end());
+    std::vector<writers::StuffFile> pictures = kPictures;
+    std::vector<uint8_t> cut = VspOf(3, 30, 30);
+    cut.resize(cut.size() / 2);
+    for (const char* name :
+         {"CURSOR.VSP", "CLICK.VSP", "BACK.VSP", "FONT.VSP", "BUTTON.VSP", "HIGHLIGHT.VSP"})
+        pictures.push_back({name, cut}); // pictures cut short as well
+    pictures.push_back({"FRAME.VSP", test::Text("VSP\x10garbage")});
+    size_t loaded = 0;
+    for (size_t length = 0; length <= full.size(); length += 7) {
+        test::TestPlay play;
+        test::GuiArchive data(pictures);
+        auto gui = LoadGUIText(std::string_view(full).substr(0, length), data.files, "cut.txt", "[FUZZ]");
+        ASSERT_NE(gui, nullptr);
+        gui->Play = &play;
+        gui->Screen = play.BackSprite;
+        gui->Start();
+        play.KeyBuffer.AddKey(39);
+        play.KeyBuffer.AddKey('A');
+        gui->MouseDown(1, 30, 110);
+        for (int i = 0; i < 4; ++i) gui->Update();
+        gui->Stop();
+        loaded += gui->Objects().size();
+    }
+    EXPECT_GT(loaded, 100u);
+    const std::string garbage[] = {"[FUZZ]\n[BUTTONLIST]\nNCOLUMN=0\n[BUTTON]\n[BUTTON]\n[END]\n",
+                                   "[FUZZ]\nX=2147483647*2147483647/0-(\n[TEXTBOX]\nTEXTON=TRUE\nFONT=NONE\n",
+                                   "[FUZZ]\n[INPUTBOX]\nMAXSHOW=255\nMAXCHAR=-1\n[END]\nDEFAULTACTIVE=\"\"\n",
+                                   std::string("[FUZZ]\n\0\xff\xfe[]\n", 12)};
+    for (const std::string& text : garbage) {
+        test::GuiArchive data(pictures);
+        auto gui = LoadGUIText(text, data.files, "garbage.txt", "[FUZZ]");
+        ASSERT_NE(gui, nullptr);
+        TSprite screen;
+        CreateSprite(screen, 640, 480, true);
+        gui->Screen = screen;
+        gui->Start();
+        gui->Update();
+    }
 }
 
 } // namespace

@@ -23,7 +23,9 @@
 namespace kov::test {
 
 // A frame of one colour.
-inline writers::Image16 Solid(int w, int h, uint16_t colour) { return writers::Image16(w, h, colour); }
+inline writers::Image16 Solid(int w, int h, uint16_t colour) {
+    return writers::Image16(w, h, colour);
+}
 
 // count frames, frame i of width baseW + i, height baseH, colour firstColour + i.
 inline std::vector<uint8_t> VspOf(int count, int baseW, int baseH, uint16_t firstColour = 0x100) {
@@ -43,7 +45,9 @@ struct GuiArchive {
     }
 };
 
-inline std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 } // namespace kov::test
 
@@ -79,7 +83,9 @@ struct TestPlay final : PlayContext {
     void ShowMessage(const std::string&) override {}
 
     HandJoystick stick;
-    void AttachJoystick() { Joystick = std::make_unique<Tjoy>(stick, &JoyDirBuffer, &JoyButtonBuffer, JoyLast); }
+    void AttachJoystick() {
+        Joystick = std::make_unique<Tjoy>(stick, &JoyDirBuffer, &JoyButtonBuffer, JoyLast);
+    }
 };
 
 // What a screen reported, in order: "EVENT name value kind text", "KEY ...", "SCROLL name in|out", "EXIT".

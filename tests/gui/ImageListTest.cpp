@@ -73,12 +73,14 @@ TEST(ImageList, CountsSizesAndRestartsAfterTheLastFrame) {
 TEST(ImageList, BadFilesAddNothing) {
     std::vector<uint8_t> truncated = VspOf(3, 4, 4);
     truncated.resize(truncated.size() - 5);
-    GuiArchive data({{"BAD.VSP", test::Text("PNG.junk")}, {"CUT.VSP", truncated}, {"MAGIC.VSP", VspOf(0, 1, 1)}});
+    GuiArchive data(
+        {{"BAD.VSP", test::Text("PNG.junk")}, {"CUT.VSP", truncated}, {"MAGIC.VSP", VspOf(0, 1, 1)}});
     struct Case {
         const char* name;
         int frames;
     };
-    for (const Case& c : {Case{"BAD.VSP", 0}, Case{"MISSING.VSP", 0}, Case{"CUT.VSP", 2}, Case{"MAGIC.VSP", 0}}) {
+    for (const Case& c :
+         {Case{"BAD.VSP", 0}, Case{"MISSING.VSP", 0}, Case{"CUT.VSP", 2}, Case{"MAGIC.VSP", 0}}) {
         TImageList list;
         EXPECT_EQ(list.LoadVsp16(data.files, c.name), c.frames) << c.name;
         EXPECT_EQ(list.Count(), c.frames) << c.name;
@@ -137,8 +139,8 @@ TEST(Font, LoadsGlyphsUpToItsSlots) {
 
 TEST(Font, GetStringLaysOutAGrid) {
     // Glyphs for 'A'..'D': 3 wide except 'B', 5 wide; all 4 high.
-    std::vector<writers::Image16> glyphs = {test::Solid(3, 4, 0x11), test::Solid(5, 4, 0x22), test::Solid(3, 4, 0x33),
-                                            test::Solid(3, 4, 0x44)};
+    std::vector<writers::Image16> glyphs = {test::Solid(3, 4, 0x11), test::Solid(5, 4, 0x22),
+                                            test::Solid(3, 4, 0x33), test::Solid(3, 4, 0x44)};
     GuiArchive data({{"F.VSP", writers::WriteVsp(glyphs)}});
     TFont font(4);
     font.FirstChar = 'A';
@@ -164,8 +166,8 @@ TEST(Font, GetStringLaysOutAGrid) {
     font.GetString("ABCDABCDAB", picture, 0x7, 4);
     const Surface& s = *picture.Surface;
     EXPECT_EQ(s.At(0, 0), 0x11);
-    EXPECT_EQ(s.At(5 + 4, 0), 0x22);  // 'B' fills its whole 5-wide cell
-    EXPECT_EQ(s.At(2 * 5 + 3, 0), 0x7); // 'C' is narrower than its cell: background beyond it
+    EXPECT_EQ(s.At(5 + 4, 0), 0x22);     // 'B' fills its whole 5-wide cell
+    EXPECT_EQ(s.At(2 * 5 + 3, 0), 0x7);  // 'C' is narrower than its cell: background beyond it
     EXPECT_EQ(s.At(1 * 5, 2 * 4), 0x22); // last row: "AB"
     EXPECT_EQ(s.At(2 * 5, 2 * 4), 0x7);  // and nothing after them
     TSprite untouched;

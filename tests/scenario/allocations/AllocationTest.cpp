@@ -3,12 +3,16 @@
 // counted by this program's own global operator new after the first second.
 #include "actors/Monster.h"
 #include "actors/Player.h"
+#include "gui/GuiLoader.h"
 #include "gui/TextDisplays.h"
+#include "gui/TextWidgets.h"
 #include "items/ItemCatalogue.h"
 #include "items/ItemServices.h"
 #include "support/GameHarness.h"
 #include "world/MapObjects.h"
 #include "world/World.h"
+#include "writers/StuffWriter.h"
+#include "writers/VspWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,68 @@ TEST(Allocations, PlayAndFramesAllocateNothingOnceTheLevelIsLoaded) {
     EXPECT_GE(leastMonsters, 1) << "monsters were in the level throughout";
     EXPECT_EQ(allocations, 0) << "allocations in nine seconds of play after the first";
     if (allocations) PrintStacks(allocations);
+}
+
+// A GUI screen's tick allocates nothing once the screen is built: a button list walked by keys and the
+// mouse, a text list scrolled, an input box typed into, a bar, buttons scrolling in and out.
+TEST(Allocations, GuiScreenTicksAllocateNothing) {
+    test::GameHarness harness;
+    Game& game = harness.game();
+    auto vsp = [](int frames, int w, int h) {
+        std::vector<writers::Image16> images;
+        for (int i = 0; i < frames; ++i) images.emplace_back(w, h, uint16_t(0x1234 + i));
+        return writers::WriteVsp(images);
+    };
+    auto archive = tStuff::FromMemory(
+        writers::WriteStuff({{"B.VSP", vsp(2, 40, 20)}, {"FONT.VSP", vsp(96, 8, 16)}, {"CUR.VSP", vsp(2, 8, 8)}}),
+        "invstuff.stuff");
+    GuiFiles files;
+    files.archive = archive.get();
+    std::string text = "[T]\nCURSORVSP=\"CUR.VSP\"\nEXITKEY=27\nBODY=MAKEFONTVSP(\"FONT.VSP\",32,96)\n"
+                       "[BUTTON]\nNAME=SLIDER\nBEFORECLICKVSP=\"B.VSP\"\nENABLED=TRUE\nONSTART=OS_SCROLLLEFT\nDELTA=5\n"
+                       "[END]\n"
+                       "[BUTTONLIST]\nNAME=L\nENABLED=TRUE\nONSTART=OS_BLIT\nNCOLUMN=3\nLEFT=100\nTOP=100\n"
+                       "LEFTKEY=37\nRIGHTKEY=39\nUPKEY=38\nDOWNKEY=40\nSELECTKEY=13\n";
+    for (int i = 0; i < 7; ++i)
+        text += "[BUTTON]\nNAME=B" + std::to_string(i) + "\nBEFORECLICKVSP=\"B.VSP\"\nSLIDEVSP=\"B.VSP\"\n"
+                "CLICKVSP=\"B.VSP\"\nENABLED=TRUE\n[END]\n";
+    text += "[END]\n[TEXTLIST]\nNAME=TL\nENABLED=TRUE\nONSTART=OS_BLIT\nFONT=BODY\nMAXONSCREEN=3\nDHEIGHT=18\n"
+            "LEFT=300\nUPKEY=38\nDOWNKEY=40\n[END]\n"
+            "[INPUTBOX]\nNAME=IN\nENABLED=TRUE\nONSTART=OS_BLIT\nFONT=BODY\nMAXCHAR=12\nMAXSHOW=6\nTOP=400\n[END]\n"
+            "[BAR]\nNAME=BAR\nFRAMEPCX8=\"B.VSP\"\nPATTERNVSP=\"CUR.VSP\"\nCURRENTUNIT=5\nENABLED=TRUE\nTOP=300\n[END]\n"
+            "DEFAULTACTIVE=\"L\"\n[END]\n";
+    auto gui = LoadGUIText(text, files, "alloc.txt", "[T]");
+    ASSERT_TRUE(gui);
+    gui->Play = &game;
+    gui->Screen = game.BackSprite;
+    int events = 0;
+    gui->OnEvent = [&](const std::string&, int32_t, int32_t, const std::string&) { ++events; };
+    gui->OnKey = [&](const std::string&, int32_t, uint8_t) { ++events; };
+    auto* textList = dynamic_cast<TTextList*>(gui->Find("TL"));
+    ASSERT_NE(textList, nullptr);
+    textList->ProcessList({"one.sav", "two.sav", "three.sav", "four.sav", "five.sav"});
+    gui->Start();
+    gui->Update();
+    // Keys queued before counting: the queue's own blocks are not the screen's.
+    const int keys[] = {39, 39, 40, 40, 37, 38, 13, 39, 40, 65};
+    for (int round = 0; round < 8; ++round)
+        for (int key : keys) game.KeyBuffer.AddKey(key);
+    auto* input = dynamic_cast<TGUIVisObject*>(gui->Find("IN"));
+    const Counting counting;
+    for (int tick = 0; tick < 240; ++tick) {
+        if (tick == 80) gui->ActiveObject = textList;
+        if (tick == 160) gui->ActiveObject = input;
+        if (tick % 7 == 0) gui->MouseMove(100 + tick % 150, 100 + tick % 60);
+        if (tick % 23 == 0) gui->MouseDown(1, 130, 110);
+        if (tick % 23 == 2) gui->MouseUp(1, 130, 110);
+        if (tick == 200) static_cast<TGUIVisObject*>(gui->Find("SLIDER"))->UnscrollRequested = true;
+        gui->Update();
+    }
+    const int allocations = counting.Count();
+    EXPECT_GT(events, 20);
+    EXPECT_EQ(allocations, 0) << "allocations in 240 ticks of a screen";
+    if (allocations) PrintStacks(allocations);
+    gui->Stop();
 }
 
 } // namespace
