@@ -196,6 +196,9 @@ void TButtonList::AddButton(std::unique_ptr<TButton> button) {
     }
     button->Kind = KindListButton;
     button->Owner = Owner;
+    // The list's size is its grid's (scrolling in from the left starts a width outside the screen).
+    Width = std::max<int32_t>(Width, node.offsetX + button->Width);
+    Height = std::max<int32_t>(Height, node.offsetY + button->Height);
     node.button = std::move(button);
     nodes_.push_back(std::move(node));
 }

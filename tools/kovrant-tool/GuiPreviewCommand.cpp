@@ -1,7 +1,8 @@
-// kovrant-tool gui-preview FILE SECTION OUT.png [--ticks N] [--objects] [--data DIR]: builds a screen from
+// kovrant-tool gui-preview FILE SECTION OUT.png [--ticks N] [--show NAMES] [--objects] [--data DIR]: builds a screen from
 // a description file and draws it as the game would, for laying out screens. FILE is a file on disk (its
 // pictures are looked for beside it first) or the name of a description file of the data folder's item
-// archive. Without --ticks the screen runs until every panel stands still.
+// archive. Without --ticks the screen runs until every panel stands still. --show NAME,NAME enables
+// those objects first, as the screen's owner does when it shows its panels (--show ALL: every object).
 #include "kovrant-tool/Command.h"
 #include "kovrant-tool/ToolInput.h"
 
@@ -14,6 +15,7 @@
 #include "render/Sprites.h"
 #include "world/PlayContext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -61,6 +63,7 @@ int GuiPreview(const std::vector<std::string>& args) {
     std::string dataDir;
     int ticks = -1;
     bool objects = false;
+    std::string show;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--data") {
             if (i + 1 >= args.size()) return Fail("--data needs a folder");
@@ -73,6 +76,9 @@ int GuiPreview(const std::vector<std::string>& args) {
                 return Fail("--ticks needs a number, not \"" + args[i] + "\"");
             }
             if (ticks < 0) return Fail("--ticks needs a number of 0 or more");
+        } else if (args[i] == "--show") {
+            if (i + 1 >= args.size()) return Fail("--show needs object names");
+            show = args[++i];
         } else if (args[i] == "--objects") {
             objects = true;
         } else {
@@ -80,7 +86,7 @@ int GuiPreview(const std::vector<std::string>& args) {
         }
     }
     if (positional.size() != 3)
-        return Fail("usage: gui-preview FILE SECTION OUT.png [--ticks N] [--objects] [--data DIR]");
+        return Fail("usage: gui-preview FILE SECTION OUT.png [--ticks N] [--show NAMES] [--objects] [--data DIR]");
     const std::string& file = positional[0];
     const std::string& section = positional[1];
     const std::string& outPath = positional[2];
@@ -110,6 +116,21 @@ int GuiPreview(const std::vector<std::string>& args) {
     if (gui->Objects().empty() && gui->Fonts.Count() == 0)
         return Fail(log.Reason(file, "no screen " + CleanGuiLine(section) + " in the file"));
 
+    if (!show.empty()) {
+        std::vector<std::string> names;
+        for (size_t at = 0; at <= show.size();) {
+            const size_t comma = std::min(show.find(',', at), show.size());
+            names.push_back(show.substr(at, comma - at));
+            at = comma + 1;
+        }
+        for (const auto& object : gui->Objects()) {
+            auto* visible = dynamic_cast<TGUIVisObject*>(object.get());
+            if (!visible) continue;
+            for (const std::string& name : names)
+                if (EqualsUpper(name, "ALL") || EqualsUpper(name, object->Name))
+                    visible->Enabled = visible->LoadedEnabled = true;
+        }
+    }
     TSprite screen;
     CreateSprite(screen, 640, 480, true);
     gui->Screen = screen;
@@ -133,7 +154,7 @@ int GuiPreview(const std::vector<std::string>& args) {
 
 } // namespace
 
-KOVRANT_TOOL_COMMAND("gui-preview", "FILE SECTION OUT.png [--ticks N] [--objects] [--data DIR]",
+KOVRANT_TOOL_COMMAND("gui-preview", "FILE SECTION OUT.png [--ticks N] [--show NAMES] [--objects] [--data DIR]",
                      "draw a GUI screen from a description file, for laying out screens", GuiPreview);
 
 } // namespace kov::tool
