@@ -427,7 +427,7 @@ void TButtonList::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
         for (int i = 0; i < Count(); ++i) {
             TButton& b = *nodes_[size_t(i)].button;
             int state = mouseState;
-            b.Control(GuiInput{input.mouseX, input.mouseY, input.key, 0, 0}, state, gui);
+            b.Control(GuiInput{input.mouseX, input.mouseY, key, 0, 0}, state, gui);
             if ((mouseState == 1 || mouseState == 2) && b.IsInRange(input.mouseX, input.mouseY)) {
                 if (CurrentActiveOn) {
                     if (TButton* previous = Button(CurrentNode)) previous->Selected = false;
