@@ -2,13 +2,18 @@
 // description files rely on, shows what it should (opaque panels, a frame open inside, a cursor shaped
 // like an arrow, three distinct button states, fonts with ink in fixed cells), and every picture a
 // description file names is in the archive with enough frames.
+#include "gui/Buttons.h"
+#include "gui/GuiLoader.h"
+#include "gui/TextWidgets.h"
 #include "io/Stuff.h"
+#include "platform/Log.h"
 #include "render/Images.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <map>
 #include <memory>
 #include <regex>
@@ -216,6 +221,80 @@ TEST(GuiSkin, TheScreensFilesAreInTheItemArchive) {
                   std::string::npos)
             << name;
     }
+}
+
+// The screens of a description file: every block header at screen level (a bracketed word that is no
+// section name).
+std::vector<std::string> ScreenHeaders(const std::string& text) {
+    static const std::set<std::string> sections{"[BUTTON]",  "[BUTTONLIST]", "[TEXTBOX]", "[BAR]",
+                                                "[TEXTLIST]", "[INPUTBOX]",  "[LISTBOX]", "[UPBUTTON]",
+                                                "[DOWNBUTTON]", "[END]",     "[COMMENT]", "[ENDCOMMENT]", "[]"};
+    std::vector<std::string> headers;
+    std::istringstream lines(text);
+    std::string line;
+    int depth = 0; // 0 outside a screen
+    bool blockComment = false;
+    while (std::getline(lines, line)) {
+        line = kov::CleanGuiLine(line);
+        if (line == "[]") blockComment = !blockComment;
+        if (blockComment || line.empty() || line.front() != '[' || line.back() != ']') continue;
+        if (line == "[END]") {
+            depth = std::max(0, depth - 1);
+        } else if (!sections.count(line) && depth == 0) {
+            headers.push_back(line);
+            depth = 1;
+        } else if (sections.count(line) && line != "[COMMENT]" && line != "[ENDCOMMENT]" && line != "[]") {
+            ++depth;
+        }
+    }
+    return headers;
+}
+
+// Every screen of every description file in the data loads without a word in the log, and shows what it
+// names: each visible object has a picture, each text box that shows text has its font.
+TEST(GuiSkin, EveryScreenOfTheDataLoadsWithoutALogLine) {
+    kov::tStuff* archive = ItemArchive();
+    ASSERT_NE(archive, nullptr);
+    kov::GuiFiles files;
+    files.archive = archive;
+    files.dataDir = KOVRANT_DATA_DIR;
+    int screens = 0;
+    for (const auto& entry : archive->Directory()) {
+        std::string lower = entry.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower.size() < 4 || lower.substr(lower.size() - 4) != ".txt") continue;
+        std::span<const uint8_t> bytes;
+        ASSERT_TRUE(archive->Entry(entry.name, bytes));
+        for (const std::string& header : ScreenHeaders(std::string(bytes.begin(), bytes.end()))) {
+            SCOPED_TRACE(entry.name + " " + header);
+            std::vector<std::string> logged;
+            kov::SetLogSink([&](const std::string& line) { logged.push_back(line); });
+            const auto screen = kov::LoadGUI(files, entry.name, header);
+            kov::SetLogSink({});
+            ASSERT_NE(screen, nullptr);
+            ++screens;
+            for (const std::string& line : logged) ADD_FAILURE() << "logged: " << line;
+            int visible = 0;
+            for (const auto& object : screen->Objects()) {
+                if (!object->IsVisible()) continue;
+                ++visible;
+                const auto& shown = static_cast<const kov::TGUIVisObject&>(*object);
+                if (const auto* list = dynamic_cast<const kov::TButtonList*>(object.get())) {
+                    EXPECT_GT(list->Count(), 0) << object->Name << " holds no buttons";
+                    for (int i = 0; i < list->Count(); ++i)
+                        EXPECT_GT(list->Button(i)->Width, 0) << list->Button(i)->Name << " has no picture";
+                } else if (const auto* box = dynamic_cast<const kov::TTextBox*>(object.get()); box && box->TextOn) {
+                    EXPECT_NE(box->Font, nullptr) << object->Name << " shows text without a font";
+                    EXPECT_FALSE(box->Picture.Empty()) << object->Name << " has no text picture";
+                } else {
+                    EXPECT_GT(shown.Width, 0) << object->Name << " has no picture";
+                    EXPECT_GT(shown.Height, 0) << object->Name << " has no picture";
+                }
+            }
+            EXPECT_GT(visible, 0);
+        }
+    }
+    EXPECT_GE(screens, 2) << "[HELPSCREEN] and [YESNO] at least";
 }
 
 } // namespace
