@@ -116,10 +116,12 @@ void BuildWorld(Game& game) {
     game.GameOver = false;
     game.World.reset();
     game.World = std::make_unique<tworld>(game);
-    if (tPlayer* hero = AddHero(game, game.StartX, game.StartY))
+    if (tPlayer* hero = AddHero(game, game.StartX, game.StartY)) {
         hero->seams.PlayFlic = [&game](PlayContext&, const std::string& name) {
             PlayFlic(game, name, false);
         };
+        hero->seams.OpenHelp = [&game](PlayContext&, tPlayer&) { game.screens->help.Show(game); };
+    }
 }
 
 // A level that cannot be built or shown stops the game with a message the player sees, then the menu.

@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "actors/MonsterServices.h"
+#include "actors/Player.h"
 #include "audio/AmbientSounds.h"
 #include "audio/MusicPlayer.h"
 #include "audio/SoundList.h"
@@ -29,6 +31,17 @@ int32_t LeadingInteger(std::string_view line) {
         if (value > INT32_MAX) value = INT32_MAX;
     }
     return ClampFileNumber(negative ? -value : value);
+}
+
+// The GUI screens the game keeps for the whole run, each from its description file in the item archive.
+// The candle seller asks his question through the yes/no screen.
+void LoadGuiScreens(Game& game) {
+    game.screens->help.Build(game, "help.txt");
+    game.screens->yesNo.Load(game);
+    if (MonsterServices* monsters = MonsterServicesOf(game))
+        monsters->OpenCandleTrade = [&game](PlayContext&, tMonster& seller) {
+            if (tPlayer* buyer = FindHero(game)) game.screens->yesNo.Open(game, *buyer, seller);
+        };
 }
 
 void LoadFont(Game& game, Font& font, const std::string& name) {
@@ -134,6 +147,7 @@ bool InitGame(Game& game) {
     LoadFont(game, game.DisplayFont, "displayfont");
     // The shared surfaces stay with the sprites that use them.
     game.SpriteCache.reset();
+    LoadGuiScreens(game);
     game.GameMode = KOV_MODE(TitleStart);
     // --level: a new game straight away, in that level.
     if (!game.options.level.empty()) {

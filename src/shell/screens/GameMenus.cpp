@@ -139,7 +139,7 @@ void GameMenus::Options(Game& game) {
     if (key == vk::Return || (present && game.Joystick->ButtonDown(3))) {
         game.ClearInputQueues();
         if (MenuCursorY == 0) {
-            // The help screen arrives with the screen layer.
+            game.screens->help.Show(game);
         } else if (MenuCursorY == 30) {
             game.screens->credits.Open(game);
         } else {

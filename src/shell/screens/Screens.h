@@ -6,8 +6,10 @@
 #include "shell/screens/CreditsRoll.h"
 #include "shell/screens/FlicPlayback.h"
 #include "shell/screens/GameMenus.h"
+#include "shell/screens/HelpPages.h"
 #include "shell/screens/TitleArchive.h"
 #include "shell/screens/TitleSequence.h"
+#include "shell/screens/YesNoQuestion.h"
 
 namespace kov {
 
@@ -21,6 +23,8 @@ struct Screens {
     GameMenus menus;
     CreditsRoll credits{stage};
     FlicPlayback flic;
+    HelpPages help;          // "help.txt": F1 in play, Options > Help
+    YesNoQuestion yesNo;     // "YesNo.txt": the candle seller's question
 };
 
 } // namespace kov
