@@ -53,13 +53,16 @@ void CreditsRoll::Step(Game& game) {
         Close(game);
         return;
     }
-    LoadTitlePicture(game, TitleArchive.get(), CreditPicture, "credits" + std::to_string(SequenceCounter) + ".pcx");
+    LoadTitlePicture(game, TitleArchive.get(), CreditPicture,
+                     "credits" + std::to_string(SequenceCounter) + ".pcx");
     DrawSprite(game.BackSprite, 0, 0, CreditPicture, false, 0);
     game.PresentFrame();
     FreeTitlePicture(CreditPicture);
     ++SequenceCounter;
 }
 
-void Credits(Game& game) { game.screens->credits.Step(game); }
+void Credits(Game& game) {
+    game.screens->credits.Step(game);
+}
 
 } // namespace kov

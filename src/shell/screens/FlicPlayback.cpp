@@ -38,8 +38,12 @@ void FlicPlayback::Step(Game& game) {
     }
 }
 
-void PlayFlic(Game& game, const std::string& name, bool flag) { game.screens->flic.Open(game, name, flag); }
+void PlayFlic(Game& game, const std::string& name, bool flag) {
+    game.screens->flic.Open(game, name, flag);
+}
 
-void FlicMode(Game& game) { game.screens->flic.Step(game); }
+void FlicMode(Game& game) {
+    game.screens->flic.Step(game);
+}
 
 } // namespace kov

@@ -21,7 +21,8 @@ void DrawMenuText(Game& game, const char* text, int y) {
 }
 
 void PlayMenuMusic(Game& game) {
-    if (game.MediaPlayer1 && game.MediaPlayer1->MusicEnabled) game.MediaPlayer1->OpenAndPlay("music\\kest1.mid");
+    if (game.MediaPlayer1 && game.MediaPlayer1->MusicEnabled)
+        game.MediaPlayer1->OpenAndPlay("music\\kest1.mid");
 }
 
 } // namespace
@@ -74,7 +75,8 @@ void GameMenus::Main(Game& game) {
         ResumeGame(game);
         return;
     }
-    const bool choose = key == vk::Return || (game.Joystick && game.Joystick->present && game.Joystick->ButtonDown(3));
+    const bool choose =
+        key == vk::Return || (game.Joystick && game.Joystick->present && game.Joystick->ButtonDown(3));
     if (choose) ChooseMainItem(game);
 }
 
@@ -153,11 +155,17 @@ void GameMenus::Options(Game& game) {
     }
 }
 
-void MenuStart(Game& game) { game.screens->menus.Start(game); }
+void MenuStart(Game& game) {
+    game.screens->menus.Start(game);
+}
 
-void MainMenu(Game& game) { game.screens->menus.Main(game); }
+void MainMenu(Game& game) {
+    game.screens->menus.Main(game);
+}
 
-void OptionsMenu(Game& game) { game.screens->menus.Options(game); }
+void OptionsMenu(Game& game) {
+    game.screens->menus.Options(game);
+}
 
 void NewGameStep(Game& game) {
     game.Joystick.reset();

@@ -13,6 +13,8 @@ inline void OpenOver(Game& game, GameModeRef mode, GameModeRef& returnMode) {
     game.GameMode = mode;
 }
 
-inline void HandBack(Game& game, GameModeRef returnMode) { game.GameMode = returnMode; }
+inline void HandBack(Game& game, GameModeRef returnMode) {
+    game.GameMode = returnMode;
+}
 
 } // namespace kov

@@ -9,8 +9,12 @@ void LoadTitlePicture(Game& game, tStuff* archive, TSprite& sprite, const std::s
     if (archive) LoadPCX(*archive, sprite, name, true, &game.Palette);
 }
 
-void FreeTitlePicture(TSprite& sprite) { FreeSprites(&sprite, 0); }
+void FreeTitlePicture(TSprite& sprite) {
+    FreeSprites(&sprite, 0);
+}
 
-uint32_t SequenceNow(Game& game) { return game.platform.clock->MultimediaTime(); }
+uint32_t SequenceNow(Game& game) {
+    return game.platform.clock->MultimediaTime();
+}
 
 } // namespace kov

@@ -67,8 +67,8 @@ void TitleSequence::Start(Game& game) {
     TitleArchive = game.OpenArchive(kTitleArchiveName);
     CreateSprite(TitlePicture, 320, 200, true);
     LoadTitlePicture(game, TitleArchive.get(), TitleFrame, "frame.pcx");
-    game.Joystick = std::make_unique<Tjoy>(*game.platform.input, &game.JoyDirBuffer, &game.JoyButtonBuffer,
-                                           game.JoyLast);
+    game.Joystick =
+        std::make_unique<Tjoy>(*game.platform.input, &game.JoyDirBuffer, &game.JoyButtonBuffer, game.JoyLast);
     game.GameMode = KOV_MODE(TitlePictures);
 }
 
@@ -143,7 +143,8 @@ void TitleSequence::Animation(Game& game) {
     }
     LoadTitlePicture(game, TitleArchive.get(), TitlePicture, "kovf" + TwoDigits(TitleStage) + ".pcx");
     FillSprite(game.BackSprite, 0);
-    DrawSpriteScaled(game.BackSprite, 0, 0, game.BackSprite.Width, game.BackSprite.Height, TitlePicture, false, 0);
+    DrawSpriteScaled(game.BackSprite, 0, 0, game.BackSprite.Width, game.BackSprite.Height, TitlePicture,
+                     false, 0);
     game.PresentFrame();
     if (SkipRequested(game)) {
         TitleStage = kAnimationFrames;
@@ -154,12 +155,20 @@ void TitleSequence::Animation(Game& game) {
     ++TitleStage;
 }
 
-void TitleStart(Game& game) { game.screens->title.Start(game); }
+void TitleStart(Game& game) {
+    game.screens->title.Start(game);
+}
 
-void TitlePictures(Game& game) { game.screens->title.Pictures(game); }
+void TitlePictures(Game& game) {
+    game.screens->title.Pictures(game);
+}
 
-void TitleStory(Game& game) { game.screens->title.Story(game); }
+void TitleStory(Game& game) {
+    game.screens->title.Story(game);
+}
 
-void TitleAnimation(Game& game) { game.screens->title.Animation(game); }
+void TitleAnimation(Game& game) {
+    game.screens->title.Animation(game);
+}
 
 } // namespace kov
