@@ -14,16 +14,7 @@ bool SameName(std::string_view a, std::string_view b) {
 // What Start does for each object, for one object joining a running screen.
 void PrepareAsStart(TGUIVisObject& object) {
     object.LoadedEnabled = object.Enabled;
-    object.ScrollInStarted = false;
-    object.InitPrevState();
-    object.HomeLeft = object.Left;
-    object.HomeTop = object.Top;
-    object.UnscrollRequested = false;
-    object.Unscrolling = false;
-    object.ScrollPhase = 1;
-    object.SavedStartupState = object.StartupState;
-    object.Reset();
-    object.SavedFocus = object.HasFocus;
+    object.PrepareToScrollIn();
 }
 
 } // namespace

@@ -144,16 +144,7 @@ void TGUI::Start() {
         if (!object->IsVisible()) continue;
         auto& o = static_cast<TGUIVisObject&>(*object);
         o.Enabled = o.LoadedEnabled;
-        o.ScrollInStarted = false;
-        o.InitPrevState();
-        o.HomeLeft = o.Left;
-        o.HomeTop = o.Top;
-        o.UnscrollRequested = false;
-        o.Unscrolling = false;
-        o.ScrollPhase = 1;
-        o.SavedStartupState = o.StartupState;
-        o.Reset();
-        o.SavedFocus = o.HasFocus;
+        o.PrepareToScrollIn();
     }
     Running = true;
     Key = 0;
@@ -223,6 +214,19 @@ void TGUI::ReadInput() {
     }
     lastJoyDirection_ = JoyDirection;
     lastJoyButton_ = JoyButton;
+}
+
+void TGUIVisObject::PrepareToScrollIn() {
+    ScrollInStarted = false;
+    InitPrevState();
+    HomeLeft = Left;
+    HomeTop = Top;
+    UnscrollRequested = false;
+    Unscrolling = false;
+    ScrollPhase = 1;
+    SavedStartupState = StartupState;
+    Reset();
+    SavedFocus = HasFocus;
 }
 
 // One tick of an object's scrolling in or out.

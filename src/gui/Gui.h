@@ -150,6 +150,8 @@ public:
         Top = HomeTop;
     }
     void InitPrevState() { PrevEnabled = Enabled; }
+    // What a screen's Start does for each object: its place becomes home and it scrolls in afresh.
+    void PrepareToScrollIn();
     void RestorePrevState() { Enabled = PrevEnabled; }
     // The object is moving in or out.
     bool Scrolling() const { return ScrollPhase != 0; }
