@@ -104,21 +104,12 @@ std::array<bool, 10> FreeProbes(PlayContext& play, const tMonster& m, int32_t s)
 
 tMonsterAction::tMonsterAction(tMonster& owner_, const MonsterOffsets& offsets_, int32_t ticksPerFrame_,
                                std::vector<std::string> sounds_, std::string sheetName_)
-    : owner(owner_), sheetName(std::move(sheetName_)), sounds(std::move(sounds_)), offsets(offsets_) {
+    : tActorAction(owner_.play(), sheetName_, kMaxFrames, true, 1), owner(owner_),
+      sheetName(std::move(sheetName_)), sounds(std::move(sounds_)), offsets(offsets_) {
     if (sounds.size() > size_t(MonsterDescription::kMaxSounds)) sounds.resize(MonsterDescription::kMaxSounds);
     soundCount = int32_t(sounds.size());
     ticksPerFrame = std::max<int32_t>(1, ticksPerFrame_);
-    PlayContext& play = owner.play();
-    if (play.SpriteCache && !sheetName.empty())
-        framesLoaded = std::clamp(
-            play.SpriteCache->LoadSpriteSet(frames.data(), kMaxFrames - 1, true, sheetName), 0, kMaxFrames);
-    framesPerDirection = std::max<int32_t>(1, framesLoaded / 4);
-}
-
-tMonsterAction::~tMonsterAction() {
-    PlayContext& play = owner.play();
-    if (play.SpriteCache && !sheetName.empty())
-        play.SpriteCache->ReleaseSpriteSet(frames.data(), kMaxFrames - 1, sheetName);
+    framesLoaded = frames.Loaded();
 }
 
 bool tMonsterAction::Step() {
@@ -128,7 +119,7 @@ bool tMonsterAction::Step() {
 
 void tMonsterAction::ShowIndex(int32_t index) {
     if (index < 0 || index >= kMaxFrames) return;
-    owner.frame = &frames[size_t(index)];
+    owner.frame = &frames.Frame(index);
     const MonsterOffset& o = offsets[size_t(owner.facing & 3)];
     owner.drawX = o.x;
     owner.drawY = o.y;

@@ -3,6 +3,7 @@
 // (four facings, except the appearing animation) and asks the monster for the next one.
 #pragma once
 
+#include "actors/ActorAction.h"
 #include "actors/Monster.h"
 
 #include <array>
@@ -22,20 +23,16 @@ int32_t ReverseOf(int32_t direction);
 std::array<int32_t, 3> WanderCandidates(int32_t current);
 std::array<int32_t, 3> ChaseCandidates(int32_t current);
 
-class tMonsterAction {
+// A monster's behaviours: a sheet of up to kMaxFrames frames; with fewer than four, one frame per facing.
+class tMonsterAction : public tActorAction {
 public:
     static constexpr int kMaxFrames = tMonster::kMaxFrames;
 
     tMonsterAction(tMonster& owner, const MonsterOffsets& offsets, int32_t ticksPerFrame,
                    std::vector<std::string> sounds, std::string sheetName);
-    virtual ~tMonsterAction();
-    tMonsterAction(const tMonsterAction&) = delete;
-    tMonsterAction& operator=(const tMonsterAction&) = delete;
 
-    virtual void setup(PlayContext&) {}
-    virtual void call(PlayContext&) {}
     virtual void close(PlayContext&) {}
-    virtual const char* ClassName() const { return "tMonsterAction"; }
+    const char* ClassName() const override { return "tMonsterAction"; }
 
     tMonster& owner;
     std::string sheetName;
@@ -43,10 +40,8 @@ public:
     int32_t soundCount = 0;
     MonsterOffsets offsets{};
 
-    std::array<TSprite, kMaxFrames> frames{};
+    // The sheet's frame count (the appearing animation plays them all, not per facing).
     int32_t framesLoaded = 0;
-    // Never below 1, so that a sheet that failed to load still times its animation.
-    int32_t framesPerDirection = 1;
     int32_t frame = -1;
     int32_t tick = -1;
     int32_t ticksPerFrame = 1;

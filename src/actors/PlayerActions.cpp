@@ -51,23 +51,6 @@ const TileRecord* Record(const PlayContext& play, int32_t tile) {
 
 // ---- sprite sheets and props
 
-SpriteSheet::SpriteSheet(PlayContext& play, std::string name, int capacity)
-    : play_(play), cache_(play.SpriteCache.get()), name_(std::move(name)), frames_(size_t(capacity)) {
-    if (cache_ && capacity > 0)
-        loaded_ = std::clamp(cache_->LoadSpriteSet(frames_.data(), capacity - 1, false, name_), 0, capacity);
-}
-
-SpriteSheet::~SpriteSheet() {
-    // The cache may have been replaced since (a new game); only the one the set came from takes it back.
-    if (cache_ && play_.SpriteCache.get() == cache_ && !frames_.empty())
-        cache_->ReleaseSpriteSet(frames_.data(), int(frames_.size()) - 1, name_);
-}
-
-const TSprite& SpriteSheet::Frame(int index) const {
-    static const TSprite kNone;
-    return index >= 0 && index < loaded_ ? frames_[size_t(index)] : kNone;
-}
-
 tItemInformation* tProp::Record() {
     return inventory_ ? inventory_->FindItemNumber(id_) : &kept_;
 }
@@ -115,8 +98,8 @@ StrokeDamage RollStroke(int32_t roll, int32_t spread, int32_t weaponDamage, int3
 
 // ---- base
 
-tPlayerAction::tPlayerAction(tPlayer& owner_, std::string animName_)
-    : owner(owner_), animName(std::move(animName_)) {}
+tPlayerAction::tPlayerAction(PlayContext& play, tPlayer& owner_, std::string animName_, int capacity)
+    : tActorAction(play, animName_, capacity, false, capacity / 4), owner(owner_), animName(std::move(animName_)) {}
 
 void tPlayerAction::Show(const SpriteSheet& sheet, int index) {
     owner.currentFrame = sheet.Frame(index);
@@ -157,8 +140,7 @@ bool tPlayerAction::Step(PlayContext&, int32_t pixels) {
 // ---- walk
 
 tWalk::tWalk(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 31), holdFrames(play, "holdwalk01", 31) {
-    framesPerDirection = Timing(frames, 31);
+    : tPlayerAction(play, owner_, name, 31), holdFrames(play, "holdwalk01", 31) {
     holdFramesPerDirection = Timing(holdFrames, 31);
 }
 
@@ -191,8 +173,7 @@ void tWalk::call(PlayContext& play) {
 // ---- run
 
 tRun::tRun(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 48) {
-    framesPerDirection = Timing(frames, 48);
+    : tPlayerAction(play, owner_, name, 48) {
 }
 
 int32_t tRun::RunBonus(int frameIndex) {
@@ -219,8 +200,7 @@ void tRun::call(PlayContext& play) {
 // ---- stand
 
 tWait::tWait(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 30) {
-    framesPerDirection = Timing(frames, 30);
+    : tPlayerAction(play, owner_, name, 30) {
 }
 
 void tWait::setup(PlayContext&) {
@@ -239,8 +219,7 @@ void tWait::call(PlayContext& play) {
 // ---- lift
 
 tPickUp::tPickUp(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 27) {
-    framesPerDirection = Timing(frames, 27);
+    : tPlayerAction(play, owner_, name, 27) {
 }
 
 void tPickUp::setup(PlayContext&) {
@@ -284,8 +263,7 @@ void tPickUp::call(PlayContext& play) {
 // ---- throw
 
 tThrow::tThrow(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 27) {
-    framesPerDirection = Timing(frames, 27);
+    : tPlayerAction(play, owner_, name, 27) {
 }
 
 void tThrow::setup(PlayContext&) {
@@ -315,8 +293,7 @@ void tThrow::call(PlayContext& play) {
 // ---- hurt
 
 tHit::tHit(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 27) {
-    framesPerDirection = Timing(frames, 27);
+    : tPlayerAction(play, owner_, name, 27) {
 }
 
 int32_t tHit::Length() const {
@@ -364,8 +341,7 @@ static TSprite QuarterTurn(const TSprite& frame) {
 }
 
 tLeap::tLeap(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 25) {
-    framesPerDirection = Timing(frames, 25);
+    : tPlayerAction(play, owner_, name, 25) {
     // The leap is a tumble, not a hurt: it turns the sheet's unflashed recoil pose of each facing over in
     // quarter turns, made once here.
     for (int facing = 0; facing < 4; ++facing) {
@@ -426,7 +402,7 @@ void tLeap::call(PlayContext& play) {
 // ---- die
 
 tDie::tDie(PlayContext& play, tPlayer& owner_, std::string name)
-    : tPlayerAction(owner_, name), frames(play, name, 32) {
+    : tPlayerAction(play, owner_, name, 32) {
     frameCount = frames.Loaded();
 }
 
@@ -447,8 +423,7 @@ void tDie::call(PlayContext&) {
 // ---- sword and shooting weapons
 
 tAttackAction::tAttackAction(PlayContext& play, tPlayer& owner_, std::string name, tProp& weapon)
-    : tPlayerAction(owner_, name), frames(play, name, 25), swordinfo(weapon) {
-    framesPerDirection = Timing(frames, 25);
+    : tPlayerAction(play, owner_, name, 25), swordinfo(weapon) {
 }
 
 void tAttackAction::setup(PlayContext&) {
@@ -548,8 +523,7 @@ void tAttackAction::call(PlayContext& play) {
 // ---- items and tools
 
 tItemAction::tItemAction(PlayContext& play, tPlayer& owner_, std::string name, tProp& item_)
-    : tPlayerAction(owner_, name), frames(play, name, 25), item(item_) {
-    framesPerDirection = Timing(frames, 25);
+    : tPlayerAction(play, owner_, name, 25), item(item_) {
 }
 
 void tItemAction::setup(PlayContext&) {

@@ -2,6 +2,7 @@
 // attack, use an item). setup runs once when an action becomes the running one, call once per tick.
 #pragma once
 
+#include "actors/ActorAction.h"
 #include "actors/Player.h"
 #include "core/Surface.h"
 #include "items/ItemCatalogue.h"
@@ -13,28 +14,6 @@
 #include <vector>
 
 namespace kov {
-
-// One sprite set from the game's cache, given back when the sheet goes. A missing set has no frames and
-// every frame asked for is the empty record (draws nothing).
-class SpriteSheet {
-public:
-    SpriteSheet(PlayContext& play, std::string name, int capacity);
-    ~SpriteSheet();
-    SpriteSheet(const SpriteSheet&) = delete;
-    SpriteSheet& operator=(const SpriteSheet&) = delete;
-
-    int Loaded() const { return loaded_; }
-    // Frames per direction: frames are stored down, right, up, left.
-    int PerDirection() const { return loaded_ / 4; }
-    const TSprite& Frame(int index) const;
-
-private:
-    PlayContext& play_;
-    titemlist* cache_; // the cache the set was loaded from
-    std::string name_;
-    std::vector<TSprite> frames_;
-    int loaded_ = 0;
-};
 
 // An equipped item as the actions see it: a view of the inventory's own record, so what the actions use
 // up (potions, arrows, charges) is used up in the inventory, and equipping again refills nothing.
@@ -84,16 +63,12 @@ public:
     const char* ClassName() const override { return "tGenericProjectile"; }
 };
 
-class tPlayerAction {
+// The hero's actions: a sheet of up to capacity frames named animName; without one, the timing of a
+// full sheet (capacity / 4 frames per facing).
+class tPlayerAction : public tActorAction {
 public:
-    tPlayerAction(tPlayer& owner, std::string animName);
-    virtual ~tPlayerAction() = default;
-    tPlayerAction(const tPlayerAction&) = delete;
-    tPlayerAction& operator=(const tPlayerAction&) = delete;
-
-    virtual void setup(PlayContext&) {}
-    virtual void call(PlayContext&) {}
-    virtual const char* ClassName() const { return "tPlayerAction"; }
+    tPlayerAction(PlayContext& play, tPlayer& owner, std::string animName, int capacity);
+    const char* ClassName() const override { return "tPlayerAction"; }
 
     tPlayer& owner;
     int32_t counter = 0;
@@ -117,8 +92,8 @@ public:
     void call(PlayContext& play) override;
     const char* ClassName() const override { return "tWalk"; }
 
-    SpriteSheet frames, holdFrames;
-    int framesPerDirection = 0, holdFramesPerDirection = 0;
+    SpriteSheet holdFrames;
+    int holdFramesPerDirection = 0;
 
 private:
     void ShowFrame(int frame);
@@ -134,8 +109,6 @@ public:
     // Extra pixels per move at this frame index: 0, 2, 0, 2, ... (the pattern repeats past the table).
     static int32_t RunBonus(int frameIndex);
 
-    SpriteSheet frames;
-    int framesPerDirection = 0;
 };
 
 class tWait : public tPlayerAction {
@@ -145,8 +118,6 @@ public:
     void call(PlayContext& play) override;
     const char* ClassName() const override { return "tWait"; }
 
-    SpriteSheet frames;
-    int framesPerDirection = 0;
 };
 
 class tPickUp : public tPlayerAction {
@@ -157,8 +128,6 @@ public:
     void call(PlayContext& play) override;
     const char* ClassName() const override { return "tPickUp"; }
 
-    SpriteSheet frames;
-    int framesPerDirection = 0;
 };
 
 class tThrow : public tPlayerAction {
@@ -169,8 +138,6 @@ public:
     void call(PlayContext& play) override;
     const char* ClassName() const override { return "tThrow"; }
 
-    SpriteSheet frames;
-    int framesPerDirection = 0;
 };
 
 class tHit : public tPlayerAction {
@@ -182,8 +149,6 @@ public:
     // Ticks the hurt animation runs (10 a frame; one tick at least without a sheet).
     int32_t Length() const;
 
-    SpriteSheet frames;
-    int framesPerDirection = 0;
 };
 
 class tLeap : public tPlayerAction {
@@ -195,8 +160,6 @@ public:
     void call(PlayContext& play) override;
     const char* ClassName() const override { return "tLeap"; }
 
-    SpriteSheet frames;
-    int framesPerDirection = 0;
     int32_t fallSpeed = 0;
     // The tumble: per facing, the pose in four quarter turns.
     std::array<TSprite, 16> tumble{};
@@ -214,7 +177,6 @@ public:
     void call(PlayContext& play) override;
     const char* ClassName() const override { return "tDie"; }
 
-    SpriteSheet frames;
     int frameCount = 0;
 };
 
@@ -225,8 +187,6 @@ public:
     void call(PlayContext& play) override;
     const char* ClassName() const override { return "tAttackAction"; }
 
-    SpriteSheet frames;
-    int framesPerDirection = 0;
     tProp& swordinfo;
 
 private:
@@ -243,8 +203,6 @@ public:
     const char* ClassName() const override { return "tItemAction"; }
 
     bool usedUp = false;
-    SpriteSheet frames;
-    int framesPerDirection = 0;
     tProp& item;
 
 private:
