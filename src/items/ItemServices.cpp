@@ -71,6 +71,13 @@ std::unique_ptr<tobj> ItemServices::CreateItem(PlayContext& play, const ScriptAr
     return resource;
 }
 
+void ItemServices::ExecuteBuySell(PlayContext& play) {
+    if (OpenShop)
+        OpenShop(play);
+    else
+        ForwardingServices::ExecuteBuySell(play);
+}
+
 void InstallItemServices(PlayContext& play) {
     if (ItemServicesOf(play)) return;
     play.Services = std::make_unique<ItemServices>(std::move(play.Services));

@@ -21,6 +21,8 @@ public:
     std::string LoadedList; // the list file last loaded ("" before the first)
     // The hero's statistics; by default the object with id 1 when it is a PlayerStatsOwner.
     std::function<PlayerStats*(PlayContext&)> HeroStats;
+    // The shop screen, opened by "executebuysell" (the shell fills it in; unset, the command only logs).
+    std::function<void(PlayContext&)> OpenShop;
 
     void GiveItem(PlayContext& play, const std::string& name, int32_t count) override;
     // Takes inventory entry n (0 = the head, the item got last) out entirely, and out of the equipment.
@@ -28,6 +30,7 @@ public:
     bool HasItems(PlayContext& play, const std::vector<int32_t>& itemNumbers) override;
     void LoadItemList(PlayContext& play, const std::string& name) override;
     std::unique_ptr<tobj> CreateItem(PlayContext& play, const ScriptArgs& args, bool popup) override;
+    void ExecuteBuySell(PlayContext& play) override;
 
 private:
     PlayerStats* Hero(PlayContext& play);

@@ -5,6 +5,7 @@
 #include "audio/AmbientSounds.h"
 #include "audio/MusicPlayer.h"
 #include "audio/SoundList.h"
+#include "items/ItemServices.h"
 #include "core/IntUtils.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -41,6 +42,14 @@ void LoadGuiScreens(Game& game) {
     if (MonsterServices* monsters = MonsterServicesOf(game))
         monsters->OpenCandleTrade = [&game](PlayContext&, tMonster& seller) {
             if (tPlayer* buyer = FindHero(game)) game.screens->yesNo.Open(game, *buyer, seller);
+        };
+    // "executebuysell": the hero trades with the current level's item catalogue.
+    game.screens->shop.Load(game);
+    if (ItemServices* items = ItemServicesOf(game))
+        items->OpenShop = [&game](PlayContext&) {
+            tPlayer* hero = FindHero(game);
+            tItemmList* catalogue = ItemCatalogueOf(game);
+            if (hero && catalogue) game.screens->shop.Open(game, hero->stats.PlayerResourceList, *catalogue, *hero);
         };
 }
 

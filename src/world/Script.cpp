@@ -138,7 +138,9 @@ private:
 
     void Execute(const std::string& line) {
         for (const Command& command : kCommands) {
-            const bool matches = command.keyword ? script::StartsWithKeyword(line, command.keyword)
+            // A command without arguments may stand alone on its line ("executebuysell").
+            const bool matches = command.keyword ? script::StartsWithKeyword(line, command.keyword) ||
+                                                       line == command.keyword
                                                  : line.find('=') != std::string::npos;
             if (matches) {
                 (this->*command.handler)(line);

@@ -435,5 +435,14 @@ TEST_F(Script, DefaultServicesWriteOneLinePerCommand) {
     EXPECT_TRUE(game_->Logged("executebuysell"));
 }
 
+// The shop counter's script is the command alone on its line, with no brackets: it runs all the same.
+TEST_F(Script, ACommandWithoutArgumentsRunsAloneOnItsLine) {
+    game().Services = std::make_unique<ScriptServices>();
+    const size_t before = game_->LogLines().size();
+    Run("executebuysell\n  executebuysell  ; to the shop\nexecutebuysellnow\n");
+    ASSERT_EQ(game_->LogLines().size(), before + 2) << "the bare command twice, the longer word not at all";
+    EXPECT_TRUE(game_->Logged("executebuysell"));
+}
+
 } // namespace
 } // namespace kov

@@ -4,6 +4,7 @@
 // look of the title art with colour names from content/title/palette.txt; content/gui/screens/*.txt are
 // the description files, stored under their own names.
 #include "pipeline/FontRenderer.h"
+#include "pipeline/People.h"
 #include "pipeline/Pipeline.h"
 #include "pipeline/art/ContentFiles.h"
 #include "pipeline/art/GuiSkin.h"
@@ -63,6 +64,34 @@ Frames PaintFont(const art::Args& args, const std::string& entry) {
     return RenderCellFont(style, w, h, first, count);
 }
 
+// A person of the town as a framed bust: the panel's face, his head and shoulders (the top rows of his
+// standing picture) scaled up by whole pixels and standing on the bottom edge, the gilt frame over all.
+writers::Image16 PaintPortrait(const art::Args& args, const art::SkinColours& colours) {
+    const int width = Positive(args, "width"), height = Positive(args, "height");
+    const std::string name = args.Str("person");
+    const std::optional<writers::Image16> person = PaintPersonStanding(name);
+    if (!person) throw std::invalid_argument("person=" + name + " is none of the town's people");
+    const int border = args.Int("border", 4);
+    const int rows = std::clamp(args.Int("rows", 20), 1, person->height);
+    const int scale = std::max(1, std::min((width - 2 * border) / person->width, (height - 2 * border) / rows));
+    writers::Image16 picture = art::PaintSkinPanel(width, height, colours, border, uint32_t(args.Int("seed", 1)));
+    const int left = (width - person->width * scale) / 2, top = height - border - rows * scale;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < person->width; ++x)
+            if (const uint16_t word = person->At(x, y))
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx) {
+                        const int px = left + x * scale + dx, py = top + y * scale + dy;
+                        if (px >= border && py >= border && px < width - border && py < height - border)
+                            picture.At(px, py) = word;
+                    }
+    const writers::Image16 frame = art::PaintSkinFrame(width, height, colours, border);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (const uint16_t word = frame.At(x, y)) picture.At(x, y) = word;
+    return picture;
+}
+
 using Painter = std::function<Frames(const art::Args&, const std::string& entry, const art::SkinColours&)>;
 
 const std::map<std::string, Painter>& Painters() {
@@ -101,6 +130,10 @@ const std::map<std::string, Painter>& Painters() {
          [](const art::Args& a, const std::string&, const art::SkinColours& c) {
              return Frames{art::PaintSkinCursor(Positive(a, "width", 128), Positive(a, "height", 128),
                                                 a.Int("pressed", 0) != 0, c)};
+         }},
+        {"portrait",
+         [](const art::Args& a, const std::string&, const art::SkinColours& c) {
+             return Frames{PaintPortrait(a, c)};
          }},
         {"font", [](const art::Args& a, const std::string& entry,
                     const art::SkinColours&) { return PaintFont(a, entry); }},

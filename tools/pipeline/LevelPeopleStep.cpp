@@ -2,6 +2,7 @@
 // and outlined in a dark colour so they read on grass, cobbles and floors. Each set is an idle loop the game
 // plays while they stand (a frame every few ticks): breathing, a glance to either side, a blink. Stored as
 // NAME.vsp in the graphics archive, where the level scripts' "person" objects find them.
+#include "pipeline/People.h"
 #include "pipeline/Pipeline.h"
 #include "pipeline/art/Preview.h"
 #include "writers/Images.h"
@@ -321,6 +322,12 @@ void BuildPeople(BuildContext& context) {
 }
 
 } // namespace
+
+std::optional<writers::Image16> PaintPersonStanding(const std::string& name) {
+    for (const PersonLook& look : Looks())
+        if (name == look.name) return PaintPerson(look, Idle{});
+    return std::nullopt;
+}
 
 KOVRANT_BUILD_STEP("people", 60, BuildPeople);
 

@@ -7,6 +7,7 @@
 #include "shell/screens/FlicPlayback.h"
 #include "shell/screens/GameMenus.h"
 #include "shell/screens/HelpPages.h"
+#include "shell/screens/Shop.h"
 #include "shell/screens/TitleArchive.h"
 #include "shell/screens/TitleSequence.h"
 #include "shell/screens/YesNoQuestion.h"
@@ -25,6 +26,7 @@ struct Screens {
     FlicPlayback flic;
     HelpPages help;          // "help.txt": F1 in play, Options > Help
     YesNoQuestion yesNo;     // "YesNo.txt": the candle seller's question
+    Shop shop;               // "buysell.txt": the shop, opened by "executebuysell"
 };
 
 } // namespace kov
