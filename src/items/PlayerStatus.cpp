@@ -110,7 +110,8 @@ void GetItem(PlayerStats& stats, const tItemmList& catalogue, const std::string&
 void DeleteItem(PlayerStats& stats, uint16_t itemNumber, int32_t amount, bool sell, bool removeAll) {
     if (sell) {
         if (const tItemInformation* item = stats.PlayerResourceList.FindItemNumber(itemNumber))
-            stats.gold = uint16_t(int32_t(stats.gold) + item->SellPrice);
+            // The purse holds 65535 at most: a sale never wraps it round to a handful of coins.
+            stats.gold = uint16_t(std::clamp(int32_t(stats.gold) + item->SellPrice, 0, 65535));
     }
     stats.PlayerResourceList.RemoveItem(itemNumber, int8_t(-std::clamp(amount, -128, 127)), removeAll);
 }

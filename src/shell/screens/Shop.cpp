@@ -141,7 +141,6 @@ void Shop::Tick(Game& game) {
     if (!open_ || !screen_) return;
     // A new page comes in once every panel of the old one has left.
     if (!panels_->Shown && PendingPanels_ <= 0) panels_->EnableAll(true);
-    events_.clear();
     screen_->Update();
     for (size_t i = 0; i < events_.size() && open_ && !closeRequested_; ++i) Act(game, events_[i]);
     events_.clear();
