@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +72,9 @@ const PieceCase kPieces[] = {
     {"arrowdown.vsp", 3, 20, 20},     {"hand.vsp", 4, 28, 18},         {"handgrey.vsp", 1, 28, 18},
     {"cursor.vsp", 1, 14, 22},        {"clickcursor.vsp", 1, 14, 22},  {"font8x16.vsp", 96, 8, 16},
     {"font8x16gold.vsp", 96, 8, 16},  {"titlefont.vsp", 96, 14, 24},
+    // buysell.txt
+    {"shoptray.vsp", 1, 200, 316},    {"shoptraylit.vsp", 1, 200, 316}, {"iconlit.vsp", 1, 32, 32},
+    {"shopkeeperface.vsp", 1, 112, 112}, {"btnbuy.vsp", 3, 96, 28},   {"btnsell.vsp", 3, 96, 28},
 };
 
 TEST(GuiSkin, EveryPieceHasItsFramesAndSize) {
@@ -100,9 +103,30 @@ TEST(GuiSkin, PanelsAreOpaqueAndTheFrameIsOpenInside) {
     EXPECT_NE(Word(frame[0], 1, 100), 0);
 }
 
+// The shopkeeper's portrait: an opaque panel with his face in it, not an empty one; the lit frames are
+// open inside, so the tray and the icon show through.
+TEST(GuiSkin, ThePortraitShowsAFaceAndTheShopFramesAreOpen) {
+    const auto face = Frames("shopkeeperface.vsp");
+    const auto tray = Frames("shoptray.vsp");
+    ASSERT_EQ(face.size(), 1u);
+    ASSERT_EQ(tray.size(), 1u);
+    EXPECT_EQ(OpaqueCount(face[0]), face[0].Width * face[0].Height);
+    std::set<uint16_t> colours;
+    for (int y = 30; y < 80; ++y)
+        for (int x = 30; x < 80; ++x) colours.insert(Word(face[0], x, y));
+    EXPECT_GE(colours.size(), 6u) << "skin, hair, eyes and cap, not a plain panel";
+    for (const char* entry : {"shoptraylit.vsp", "iconlit.vsp"}) {
+        const auto frames = Frames(entry);
+        ASSERT_EQ(frames.size(), 1u) << entry;
+        const kov::TSprite& f = frames[0];
+        EXPECT_EQ(Word(f, f.Width / 2, f.Height / 2), 0) << entry << ": open in the middle";
+        EXPECT_NE(Word(f, f.Width / 2, 0), 0) << entry << ": the border is drawn";
+    }
+}
+
 TEST(GuiSkin, ButtonStatesDifferAndTheirCornersAreRound) {
     for (const char* entry : {"btnyes.vsp", "btnno.vsp", "btnok.vsp", "btnnext.vsp", "btnback.vsp", "btnclose.vsp",
-                              "checkbox.vsp", "arrowup.vsp", "arrowdown.vsp"}) {
+                              "btnbuy.vsp", "btnsell.vsp", "checkbox.vsp", "arrowup.vsp", "arrowdown.vsp"}) {
         SCOPED_TRACE(entry);
         const auto frames = Frames(entry);
         ASSERT_EQ(frames.size(), 3u);
@@ -280,7 +304,8 @@ TEST(GuiSkin, EveryScreenOfTheDataLoadsWithoutALogLine) {
                 ++visible;
                 const auto& shown = static_cast<const kov::TGUIVisObject&>(*object);
                 if (const auto* list = dynamic_cast<const kov::TButtonList*>(object.get())) {
-                    EXPECT_GT(list->Count(), 0) << object->Name << " holds no buttons";
+                    // An item list (a HIGHLIGHT over its icons) is filled by the game when the screen opens.
+                    if (list->Highlight.Empty()) EXPECT_GT(list->Count(), 0) << object->Name << " holds no buttons";
                     for (int i = 0; i < list->Count(); ++i)
                         EXPECT_GT(list->Button(i)->Width, 0) << list->Button(i)->Name << " has no picture";
                 } else if (const auto* box = dynamic_cast<const kov::TTextBox*>(object.get()); box && box->TextOn) {
