@@ -65,8 +65,8 @@ TEST(ShopScenario, WalkInBuyAPotionAndSellAHerb) {
          "5000 click 100 214\n6200 click 318 132\n7400 click 338 248\n8400 click 100 250\n"
          "9400 click 486 132\n10400 click 338 248\n11400 click 632 472\n",
          true, true},
-        {"mouse, choosing No", "5000 click 100 214\n6200 click 318 132\n7400 click 466 248\n8400 click 632 472\n",
-         false, false},
+        {"mouse, choosing No",
+         "5000 click 100 214\n6200 click 318 132\n7400 click 466 248\n8400 click 632 472\n", false, false},
     };
     for (const Visit& visit : visits) {
         SCOPED_TRACE(visit.name);
@@ -86,7 +86,8 @@ TEST(ShopScenario, WalkInBuyAPotionAndSellAHerb) {
         ASSERT_TRUE(harness.RunUntilMode("ShopTick", 5000)) << "Space at the counter opened the shop";
         ASSERT_NE(game.World, nullptr);
         EXPECT_EQ(game.World->levelInfo.map, "shop");
-        EXPECT_TRUE(script::ConditionHolds("metshopkeeper = true", game.World->variables)) << "he was greeted";
+        EXPECT_TRUE(script::ConditionHolds("metshopkeeper = true", game.World->variables))
+            << "he was greeted";
         EXPECT_EQ(game.screens->shop.ReturnMode().name, std::string("PlayMode"));
         const int potionPrice = Price(game, kPotion, true), herbPrice = Price(game, kHerb, false);
         ASSERT_GT(potionPrice, 0);
@@ -97,7 +98,8 @@ TEST(ShopScenario, WalkInBuyAPotionAndSellAHerb) {
         while (harness.Elapsed() < 8300) {
             hero = FindHero(game);
             ASSERT_NE(hero, nullptr);
-            if (Carried(*hero, kPotion) == 1 && hero->stats.gold == kStartGold - potionPrice) sawPotionBought = true;
+            if (Carried(*hero, kPotion) == 1 && hero->stats.gold == kStartGold - potionPrice)
+                sawPotionBought = true;
             harness.RunFor(25);
         }
         EXPECT_EQ(sawPotionBought, visit.boughtPotion);
@@ -107,7 +109,8 @@ TEST(ShopScenario, WalkInBuyAPotionAndSellAHerb) {
         EXPECT_FALSE(game.screens->shop.IsOpen());
         hero = FindHero(game);
         ASSERT_NE(hero, nullptr);
-        const int gold = kStartGold - (visit.boughtPotion ? potionPrice : 0) + (visit.soldHerb ? herbPrice : 0);
+        const int gold =
+            kStartGold - (visit.boughtPotion ? potionPrice : 0) + (visit.soldHerb ? herbPrice : 0);
         EXPECT_EQ(hero->stats.gold, gold);
         EXPECT_EQ(Carried(*hero, kPotion), visit.boughtPotion ? 1 : 0);
         EXPECT_EQ(Carried(*hero, kHerb), visit.soldHerb ? 0 : 1);
@@ -129,15 +132,17 @@ TEST(ShopScenario, TheShopkeeperGreetsOnceAndTheCounterOpensTheShopEveryTime) {
     options.level = "shop";
     options.atX = 208;
     options.atY = 160;
-    test::GameHarness harness("500 press SPACE\n1500 press ENTER\n2200 press ENTER\n3000 press ESC\n4000 press SPACE\n"
-                              "5000 press ESC\n",
-                              options);
+    test::GameHarness harness(
+        "500 press SPACE\n1500 press ENTER\n2200 press ENTER\n3000 press ESC\n4000 press SPACE\n"
+        "5000 press ESC\n",
+        options);
     Game& game = harness.game();
     ASSERT_NE(game.Displays, nullptr);
     int greetings = 0;
     std::string last;
     game.Displays->OnFrame = [&](const TextDisplays& display) {
-        if (display.Text() != last && display.Text().find("Welcome to my shop") != std::string::npos) ++greetings;
+        if (display.Text() != last && display.Text().find("Welcome to my shop") != std::string::npos)
+            ++greetings;
         last = display.Text();
     };
     ASSERT_TRUE(harness.RunUntilMode("ShopTick", 2500));

@@ -34,10 +34,10 @@ tItemInformation Item(const char* key, const char* shown, int32_t kind, int32_t 
 // with strength 5, a shield for 30 (10) with defence 3, and a key no one may trade.
 tItemmList Catalogue() {
     tItemmList list;
-    for (tItemInformation item : {Item("potion", "Red Potion", 22, 152, 30, 10), Item("herb", "Healing Herb", 22, 151, 8, 2),
-                                  Item("sword2", "Broad Sword", 28, 102, 160, 60),
-                                  Item("shield1", "Wooden Shield", 24, 121, 30, 10),
-                                  Item("cavekey", "Cave Key", 21, 7, 5, 1, true)}) {
+    for (tItemInformation item :
+         {Item("potion", "Red Potion", 22, 152, 30, 10), Item("herb", "Healing Herb", 22, 151, 8, 2),
+          Item("sword2", "Broad Sword", 28, 102, 160, 60), Item("shield1", "Wooden Shield", 24, 121, 30, 10),
+          Item("cavekey", "Cave Key", 21, 7, 5, 1, true)}) {
         if (item.ID == 102) item.StrengthBonus = 5;
         if (item.ID == 121) item.DefenseBonus = 3;
         list.AddItemm(item, 0);
@@ -84,7 +84,8 @@ public:
         return object && object->Enabled;
     }
     // What a list or button raises when the player acts on it, then time for the panels to come.
-    void Raise(const std::string& name, int32_t value, int32_t kind = KindListButton, uint32_t settleMs = 1500) {
+    void Raise(const std::string& name, int32_t value, int32_t kind = KindListButton,
+               uint32_t settleMs = 1500) {
         screen().RaiseEvent(name, value, kind, {});
         harness_->RunFor(settleMs);
     }
@@ -125,13 +126,20 @@ TEST(ShopTexts, ItemLinesButtonNumbersAndAmounts) {
     }
     tItemInformation longName = Item("plate", "Plate Armour of the Old Kings", 20, 115, 900, 300);
     longName.DefenseBonus = 12;
-    EXPECT_EQ(ShopItemLine(longName), "Plate Armour of the Old KingsDEF  +12") << "a longer name is not padded";
+    EXPECT_EQ(ShopItemLine(longName), "Plate Armour of the Old KingsDEF  +12")
+        << "a longer name is not padded";
 
     struct IdCase {
         const char* name;
         int32_t id;
-    } ids[] = {{"152ID0|Red Potion", 152}, {"7ID3|Cave Key", 7},  {"SIDEBUTTONS", -1}, {"ID0|x", -1},
-               {"12", -1},                {"12IX0|x", -1},       {"BUYYESBUTTON", -1}, {"", -1}};
+    } ids[] = {{"152ID0|Red Potion", 152},
+               {"7ID3|Cave Key", 7},
+               {"SIDEBUTTONS", -1},
+               {"ID0|x", -1},
+               {"12", -1},
+               {"12IX0|x", -1},
+               {"BUYYESBUTTON", -1},
+               {"", -1}};
     for (const IdCase& c : ids) EXPECT_EQ(ItemIdOfButton(c.name), c.id) << c.name;
 
     EXPECT_EQ(ShopAmount("GOLD ", 0), "GOLD      0");
@@ -223,7 +231,8 @@ TEST(Shop, ChoosingAnItemBeforeBuyOrSellDoesNothing) {
         desk.Raise(potion, value);
         EXPECT_TRUE(desk.shop().ChosenButton().empty());
         EXPECT_FALSE(desk.shop().BuyMode() || desk.shop().SellMode());
-        for (const char* panel : {"BUYCONFIRMFRAME", "SELLCONFIRMFRAME", "NOTENOUGHMONEY", "BUYICONS", "SELLICONS"})
+        for (const char* panel :
+             {"BUYCONFIRMFRAME", "SELLCONFIRMFRAME", "NOTENOUGHMONEY", "BUYICONS", "SELLICONS"})
             EXPECT_FALSE(desk.Enabled(panel)) << panel;
         EXPECT_EQ(desk.hero()->stats.gold, 500);
         EXPECT_EQ(desk.Owned(152), 1);

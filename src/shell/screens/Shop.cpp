@@ -89,7 +89,9 @@ void Shop::Load(Game& game) {
         // A tick raises a handful at most; more would be a runaway list, not a player.
         if (events_.size() < kEventsPerTick) events_.push_back({name, value, kind});
     };
-    screen_->OnScrollDone = [this](const std::string& name, int32_t, bool scrolledIn) { ScrollDone(name, scrolledIn); };
+    screen_->OnScrollDone = [this](const std::string& name, int32_t, bool scrolledIn) {
+        ScrollDone(name, scrolledIn);
+    };
     screen_->OnExit = [this] { closeRequested_ = true; };
 }
 
@@ -113,7 +115,8 @@ void Shop::Open(Game& game, tItemmList& heroItems, const tItemmList& shopList, t
     screen_->Start();
     ShowMessage("MAIN_MESSAGE");
     // No item is under the cursor yet: the price line shows its label alone.
-    if (auto* price = dynamic_cast<TTextBox*>(screen_->FindVisible("PRICE"))) SetText("PRICE", price->Parameter);
+    if (auto* price = dynamic_cast<TTextBox*>(screen_->FindVisible("PRICE")))
+        SetText("PRICE", price->Parameter);
     Refresh();
     // The key that opened the shop (Space at the counter) is not a choice in it.
     game.KeyBuffer.ClearKey();
@@ -303,6 +306,8 @@ void Shop::SellChosen() {
         if (stats.equipment.numbers[slot] == uint16_t(id)) EquipItemRemoved(stats, EquipSlot(slot));
 }
 
-void ShopTick(Game& game) { game.screens->shop.Tick(game); }
+void ShopTick(Game& game) {
+    game.screens->shop.Tick(game);
+}
 
 } // namespace kov
