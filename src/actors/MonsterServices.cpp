@@ -1,5 +1,6 @@
 #include "actors/MonsterServices.h"
 
+#include "actors/Boss.h"
 #include "io/Stuff.h"
 #include "items/ItemServices.h"
 #include "platform/Log.h"
@@ -47,6 +48,10 @@ std::unique_ptr<tobj> MonsterServices::CreateMonster(PlayContext& play, const Sc
     monster->LoadFromMemory(Catalogue.Description(entry), name);
     monster->popup = popup ? 1 : 0;
     return monster;
+}
+
+std::unique_ptr<tobj> MonsterServices::CreateBoss(PlayContext& play) {
+    return std::make_unique<tBoss>(play);
 }
 
 void InstallMonsterServices(PlayContext& play) {

@@ -26,6 +26,8 @@ public:
     // talk file.
     std::unique_ptr<tobj> CreateMonster(PlayContext& play, const ScriptArgs& args, bool person,
                                         bool popup) override;
+    // Ostmaril, at his place in the arena.
+    std::unique_ptr<tobj> CreateBoss(PlayContext& play) override;
     // The info record a script's arguments describe.
     static tMonsterInfo InfoFromArgs(const ScriptArgs& args, bool person);
 };

@@ -1,5 +1,6 @@
 #include "shell/StateDump.h"
 
+#include "actors/Boss.h"
 #include "actors/MonsterBehaviours.h"
 #include "actors/PlayerActions.h"
 #include "audio/MusicPlayer.h"
@@ -168,6 +169,12 @@ std::string StateDumpJson(const Game& game) {
                 json.Number(monster->hitPoints);
                 json.Key("facing");
                 json.Number(monster->facing);
+            }
+            if (const auto* boss = dynamic_cast<const tBoss*>(&object)) {
+                json.Key("state");
+                json.String(tBoss::StateName(boss->state));
+                json.Key("step");
+                json.Number(boss->step);
             }
             json.Close('}');
         });
