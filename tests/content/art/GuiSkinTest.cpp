@@ -305,7 +305,9 @@ TEST(GuiSkin, EveryScreenOfTheDataLoadsWithoutALogLine) {
                 const auto& shown = static_cast<const kov::TGUIVisObject&>(*object);
                 if (const auto* list = dynamic_cast<const kov::TButtonList*>(object.get())) {
                     // An item list (a HIGHLIGHT over its icons) is filled by the game when the screen opens.
-                    if (list->Highlight.Empty()) EXPECT_GT(list->Count(), 0) << object->Name << " holds no buttons";
+                    if (list->Highlight.Empty()) {
+                        EXPECT_GT(list->Count(), 0) << object->Name << " holds no buttons";
+                    }
                     for (int i = 0; i < list->Count(); ++i)
                         EXPECT_GT(list->Button(i)->Width, 0) << list->Button(i)->Name << " has no picture";
                 } else if (const auto* box = dynamic_cast<const kov::TTextBox*>(object.get()); box && box->TextOn) {
