@@ -49,7 +49,10 @@ void LoadGuiScreens(Game& game) {
         items->OpenShop = [&game](PlayContext&) {
             tPlayer* hero = FindHero(game);
             tItemmList* catalogue = ItemCatalogueOf(game);
-            if (hero && catalogue) game.screens->shop.Open(game, hero->stats.PlayerResourceList, *catalogue, *hero);
+            if (!hero || !catalogue) return;
+            // The shop opens over the play as it stands now, not over a talk that has just closed.
+            DrawFrame(game);
+            game.screens->shop.Open(game, hero->stats.PlayerResourceList, *catalogue, *hero);
         };
 }
 

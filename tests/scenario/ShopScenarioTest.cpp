@@ -145,7 +145,11 @@ TEST(ShopScenario, TheShopkeeperGreetsOnceAndTheCounterOpensTheShopEveryTime) {
             ++greetings;
         last = display.Text();
     };
+    harness.RunFor(400);
+    const uint16_t underThePanel = harness.Pixel(320, 474); // below the shop's panel, where the talk box stood
     ASSERT_TRUE(harness.RunUntilMode("ShopTick", 2500));
+    harness.RunFor(300);
+    EXPECT_EQ(harness.Pixel(320, 474), underThePanel) << "the shop opens over the play, not over the greeting";
     harness.RunFor(3500 - harness.Elapsed());
     EXPECT_EQ(harness.Mode(), "PlayMode") << "Escape on the side buttons left the shop";
     harness.RunFor(4400 - harness.Elapsed());
