@@ -3,6 +3,7 @@
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
 #include "core/IntUtils.h"
+#include "items/SavedGame.h"
 #include "world/PlayContext.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void HeroServices::AddExp(PlayContext& play, int32_t n) {
 }
 
 void HeroServices::GiveCash(PlayContext& play, int32_t n) {
-    if (tPlayer* hero = FindHero(play)) hero->stats.gold = uint16_t(hero->stats.gold + n);
+    if (tPlayer* hero = FindHero(play)) hero->stats.gold = AddGoldCapped(hero->stats.gold, n);
 }
 
 void HeroServices::InTown(PlayContext& play, bool inTown) {

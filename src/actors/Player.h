@@ -6,6 +6,7 @@
 
 #include "core/Surface.h"
 #include "items/PlayerStats.h"
+#include "items/SavedGame.h"
 #include "items/Resource.h"
 #include "world/HeroTouch.h"
 #include "world/Objects.h"
@@ -111,7 +112,7 @@ public:
     void StruckBy(PlayContext& play, const tobj& stroke, int32_t amount) override;
     void ShotFor(PlayContext& play, int32_t amount) override;
     void TrappedBy(PlayContext& play, const tobj& trap, int32_t amount) override;
-    void AddGold(int32_t amount) override { stats.gold = uint16_t(stats.gold + amount); }
+    void AddGold(int32_t amount) override { stats.gold = AddGoldCapped(stats.gold, amount); }
     void ReceiveItem(PlayContext& play, const std::string& name) override;
     uint16_t EquippedItem() const override { return stats.equipment.Item(); }
     bool Carries(uint16_t itemNumber) const override;

@@ -382,7 +382,8 @@ void TGUI::Update() {
     }
 
     // The exit key, and the joystick's exit button on its own.
-    const bool exitKey = Key != 0 && Key == ExitKey;
+    // An object that acted on the key keeps it: Escape in a name box gives up the name, not the screen.
+    const bool exitKey = Key != 0 && Key == ExitKey && !keyTaken_;
     const bool exitButton = JoyButton != 0 && JoyButton == ExitJoyButton;
     if (exitKey || exitButton) {
         EndTick();

@@ -1,5 +1,7 @@
 #include "items/PlayerStatus.h"
 
+#include "items/SavedGame.h"
+
 #include "core/IntUtils.h"
 #include "io/RecordFile.h"
 #include "io/Stuff.h"
@@ -17,6 +19,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 namespace kov {
 
@@ -236,7 +239,7 @@ std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlaye
     GainLevelFromText(stats, table, talk);
     stats.hitPoints = saved.hitPoints;
     stats.experience = saved.experience;
-    stats.gold = uint16_t(saved.gold);
+    stats.gold = uint16_t(std::clamp<int32_t>(saved.gold, 0, kMaxGold));
     stats.attackStrength = stats.strength;
     stats.armourDefence = 0;
     std::vector<EquipChange> changes;
@@ -249,39 +252,69 @@ std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlaye
     return changes;
 }
 
-bool LoadGame(PlayContext& play, PlayerStats& stats, const std::string& path, SavedPlayer& saved,
-              std::vector<EquipChange>& changes) {
+bool ReadSavedGame(const std::string& path, SavedGame& out, std::string& why) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        why = "cannot be read (" + error.message() + ")";
+        return false;
+    }
+    if (size > kMaxSavedGameBytes) {
+        why = "is too large to be a saved game";
+        return false;
+    }
     std::vector<uint8_t> bytes;
     if (!files::ReadAll(path, bytes)) {
-        Logf("%s: saved game cannot be read", path.c_str());
+        why = "cannot be read";
         return false;
     }
-    const std::vector<std::string> lines = SavedGameLines(bytes.data(), bytes.size());
-    if (!ParseSavedPlayer(lines, saved)) {
-        Logf("%s: saved game is too short", path.c_str());
-        return false;
-    }
+    why = CheckSavedGame(bytes, out);
+    return why.empty();
+}
+
+void ApplySavedGame(PlayContext& play, PlayerStats& stats, const SavedGame& game, std::vector<EquipChange>& changes) {
     stats.equipment = equipment_record{};
     stats.PlayerResourceList.ResetList();
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
     if (play.World) {
         tworld& world = *play.World;
-        // The loading flag: the saved "itemlist" line loads every item, so each giveitem line finds its item.
+        // The saved variables replace the running game's: a flag set after the save must not survive.
+        world.variables.Clear();
+        // The whole catalogue first, so every giveitem line finds its item wherever it was bought.
+        std::string text = "itemlist = \"allresources\"\n";
+        for (const std::string& line : game.scriptLines) text += line + "\n";
         world.scriptFlag = 1;
         world.levelInfo.scriptFlag = 1;
-        RunLevelScriptText(play, text, path, world.levelInfo, world.variables, world.objects);
+        RunLevelScriptText(play, text, "saved game", world.levelInfo, world.variables, world.objects);
         world.scriptFlag = 0;
         world.levelInfo.scriptFlag = 0;
     }
     std::span<const uint8_t> table;
     if (!play.DataArchive || !play.DataArchive->Entry(kPlayerInfoFile, table))
         Logf("%s: not in the data archive", kPlayerInfoFile);
-    changes = RestoreSavedPlayer(stats, saved,
+    changes = RestoreSavedPlayer(stats, game.player,
                                  std::string_view(reinterpret_cast<const char*>(table.data()), table.size()),
                                  [&play](const std::string& talkFile, int32_t entry) {
                                      return FetchTalkEntry(play, talkFile, entry);
                                  });
+    // The sixth slot (the item in hand) is only in its equipitem line.
+    for (const uint16_t number : game.equipLineNumbers) {
+        const auto& held = stats.equipment.numbers;
+        if (std::find(held.begin(), held.end(), number) != held.end()) continue;
+        const tItemInformation* item = stats.PlayerResourceList.FindItemNumber(number);
+        if (item && SlotOfKind(item->Kind) == SlotItem) changes.push_back(EquipItem(stats, number));
+    }
+}
+
+bool LoadGame(PlayContext& play, PlayerStats& stats, const std::string& path, SavedPlayer& saved,
+              std::vector<EquipChange>& changes) {
+    SavedGame game;
+    std::string why;
+    if (!ReadSavedGame(path, game, why)) {
+        Logf("%s: saved game %s", path.c_str(), why.c_str());
+        return false;
+    }
+    ApplySavedGame(play, stats, game, changes);
+    saved = game.player;
     return true;
 }
 

@@ -67,9 +67,18 @@ std::vector<EquipChange> RestoreSavedPlayer(PlayerStats& stats, const SavedPlaye
 // inventory, runs the saved lines through the level script interpreter with the world's loading flag set
 // (game variables, level information, giveitem lines) and restores the numbers as above. The caller then
 // changes to the saved level and puts the hero at saved.startX/startY. False (nothing changed, one log
-// line) when the file cannot be read or is too short.
+// line) when the file cannot be read or is no saved game (ReadSavedGame).
 bool LoadGame(PlayContext& play, PlayerStats& stats, const std::string& path, SavedPlayer& saved,
               std::vector<EquipChange>& changes);
+
+struct SavedGame;
+// Reads and checks a whole saved game (items/SavedGame.h). False with the reason ("is cut short") when it
+// is no saved game this game can load; nothing of the running game is touched either way.
+bool ReadSavedGame(const std::string& path, SavedGame& out, std::string& why);
+// Restores a checked saved game into the running game: the game variables are replaced by the saved
+// ones, the inventory refilled from the whole catalogue, the numbers and the equipment (the item in hand
+// from its equipitem line) restored. Answers the equip changes, so the hero can rebuild its actions.
+void ApplySavedGame(PlayContext& play, PlayerStats& stats, const SavedGame& game, std::vector<EquipChange>& changes);
 
 // Draws the status display onto the back buffer (images loaded by the hero; empty ones draw nothing).
 void DrawStatus(PlayContext& play, const PlayerStats& stats);

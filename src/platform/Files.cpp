@@ -113,14 +113,26 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteAtomic(path, bytes, WriteOptions{});
+}
+
+bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, const WriteOptions& options) {
     std::string temp = path + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        Logf("%s: cannot create a temporary file: %s", path.c_str(), std::strerror(errno));
+        const int err = errno;
+        Logf("%s: cannot create a temporary file: %s", path.c_str(), std::strerror(err));
+        if (options.why) *options.why = std::strerror(err);
         return false;
     }
     ::fchmod(fd, 0644); // mkstemp makes the file private; saves are ordinary files
-    bool ok = WriteAllFd(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const size_t half = bytes.size() / 2;
+    bool ok = WriteAllFd(fd, bytes.data(), half);
+    if (ok && options.halfway && !options.halfway()) {
+        ok = false;
+        errno = ENOSPC;
+    }
+    ok = ok && WriteAllFd(fd, bytes.data() + half, bytes.size() - half) && ::fsync(fd) == 0;
     int err = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
@@ -130,6 +142,7 @@ bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!ok) {
         ::unlink(temp.c_str());
         Logf("%s: cannot write: %s", path.c_str(), std::strerror(err));
+        if (options.why) *options.why = std::strerror(err);
         return false;
     }
     // Make the rename itself durable.

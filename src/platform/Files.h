@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ std::string Resolve(const std::string& root, std::string_view name);
 bool ReadAll(const std::string& path, std::vector<uint8_t>& out);
 // Writes a file atomically (temporary file + rename): a failure leaves any old file intact.
 bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+// What went wrong with the last write, and a hook for tests run when half the bytes are in the temporary
+// file: answering false makes the write fail there, as a full disk would; it may also end the process.
+struct WriteOptions {
+    std::string* why = nullptr; // receives the reason of a failure ("No space left on device")
+    std::function<bool()> halfway;
+};
+bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, const WriteOptions& options);
 // Names of the regular files in a folder (not recursive), sorted.
 std::vector<std::string> List(const std::string& dir);
 

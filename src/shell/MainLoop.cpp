@@ -121,6 +121,8 @@ void BuildWorld(Game& game) {
             PlayFlic(game, name, false);
         };
         hero->seams.OpenHelp = [&game](PlayContext&, tPlayer&) { game.screens->help.Show(game); };
+        hero->seams.OpenSave = [&game](PlayContext&, tPlayer& h) { game.screens->saves.OpenSave(game, h); };
+        hero->seams.OpenLoad = [&game](PlayContext&, tPlayer& h) { game.screens->loads.OpenLoad(game, h, false); };
     }
 }
 

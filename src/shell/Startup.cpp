@@ -39,6 +39,8 @@ int32_t LeadingInteger(std::string_view line) {
 void LoadGuiScreens(Game& game) {
     game.screens->help.Build(game, "help.txt");
     game.screens->yesNo.Load(game);
+    game.screens->saves.BuildSaveScreen(game, "Save.txt");
+    game.screens->loads.BuildLoadScreen(game, "Load.txt");
     if (MonsterServices* monsters = MonsterServicesOf(game))
         monsters->OpenCandleTrade = [&game](PlayContext&, tMonster& seller) {
             if (tPlayer* buyer = FindHero(game)) game.screens->yesNo.Open(game, *buyer, seller);

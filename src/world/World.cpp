@@ -170,6 +170,8 @@ bool tworld::ChangeLevel(const std::string& name, int32_t newShiftX, uint8_t new
     RunScript(name + ".lvl");
     scriptFlag = 0;
     if (levelInfo.map.empty()) return false;
+    // Kept among the variables, so a saved game knows the level to go back to.
+    variables.Assign(std::string(kLevelNameVariable) + " = \"" + name + "\"");
     // Ambient sounds play in the levels whose header asks for them.
     if (play_.Ambient) play_.Ambient->AmbientSoundsOn = play_.RandomSound;
 

@@ -58,6 +58,9 @@ private:
     void DrawLayer(PlayContext& play, const std::vector<uint16_t>& layer, TSprite& dest, bool over);
 };
 
+// The game variable holding the name of the level last changed to, so a saved game can go back to it.
+inline constexpr const char* kLevelNameVariable = "levelname";
+
 // Transition effects of a level change.
 enum LevelEffect : uint8_t {
     EffectNone = 0,

@@ -1,5 +1,6 @@
 #include "shell/screens/GameMenus.h"
 
+#include "actors/Player.h"
 #include "audio/AmbientSounds.h"
 #include "audio/MusicPlayer.h"
 #include "platform/VirtualKeys.h"
@@ -98,8 +99,11 @@ void GameMenus::ChooseMainItem(Game& game) {
         game.GameMode = KOV_MODE(NewGameStep);
         game.ClearInputQueues();
         break;
-    case 1: // Load and Save open their screens once saved games exist.
+    case 1:
+        ChooseLoad(game);
+        break;
     case 2:
+        ChooseSave(game);
         break;
     case 3:
         MenuCursorY = 0;
@@ -114,6 +118,36 @@ void GameMenus::ChooseMainItem(Game& game) {
     default:
         break;
     }
+}
+
+// A game that is over is let go first. The load screen opens over play, so a loaded game goes on at
+// once; leaving it goes back to the menu, freeing the world made for it when there was none.
+void GameMenus::ChooseLoad(Game& game) {
+    if (game.GameOver && game.World) {
+        game.World.reset();
+        game.GameOver = false;
+    }
+    game.GameMode = KOV_MODE(PlayMode);
+    LoadGames& loads = game.screens->loads;
+    loads.LoadCancelMode = KOV_MODE(MainMenu);
+    if (!game.World) {
+        PrepareWorld(game);
+        loads.LoadCancelMode = KOV_MODE(LeaveToMenu);
+    }
+    game.ClearInputQueues();
+    if (tPlayer* hero = FindHero(game)) loads.OpenLoad(game, *hero, true);
+    // No load screen: nothing to go on with but the menu.
+    if (!loads.IsOpen()) game.GameMode = loads.LoadCancelMode;
+}
+
+void GameMenus::ChooseSave(Game& game) {
+    if (game.GameOver && game.World) {
+        game.World.reset();
+        game.GameOver = false;
+    }
+    if (!game.World) return;
+    game.ClearInputQueues();
+    if (tPlayer* hero = FindHero(game)) game.screens->saves.OpenSave(game, *hero);
 }
 
 void GameMenus::Options(Game& game) {

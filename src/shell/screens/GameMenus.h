@@ -30,6 +30,8 @@ public:
 private:
     void ChooseMainItem(Game& game);
     void ResumeGame(Game& game);
+    void ChooseLoad(Game& game);
+    void ChooseSave(Game& game);
 
     TSprite MenuBackground;
     std::array<TSprite, 16> SpinSword;

@@ -8,6 +8,8 @@
 #include "shell/screens/GameMenus.h"
 #include "shell/screens/HelpPages.h"
 #include "shell/screens/Shop.h"
+#include "shell/screens/LoadGames.h"
+#include "shell/screens/SaveGames.h"
 #include "shell/screens/TitleArchive.h"
 #include "shell/screens/TitleSequence.h"
 #include "shell/screens/YesNoQuestion.h"
@@ -27,6 +29,8 @@ struct Screens {
     HelpPages help;          // "help.txt": F1 in play, Options > Help
     YesNoQuestion yesNo;     // "YesNo.txt": the candle seller's question
     Shop shop;               // "buysell.txt": the shop, opened by "executebuysell"
+    SaveGames saves;         // "Save.txt": F2 in play, the main menu's Save
+    LoadGames loads;         // "Load.txt": F3 in play, the main menu's Load
 };
 
 } // namespace kov

@@ -1,0 +1,54 @@
+#include "shell/screens/SaveFolder.h"
+
+#include "gui/Gui.h"
+#include "platform/Files.h"
+
+#include <cstdlib>
+#include <fnmatch.h>
+#include <unistd.h>
+
+namespace kov {
+
+std::string SaveFolder(const Options& options) {
+    if (!options.saveDir.empty()) return options.saveDir;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return std::string(data) + "/kovrant/saves";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kovrant/saves";
+    return "kovrant-saves";
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    for (std::string& name : files::List(folder)) {
+        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) != 0) continue;
+        if (::access((folder + "/" + name).c_str(), R_OK) != 0) continue;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string MaskOf(const TGUI& screen) {
+    if (const auto* mask = dynamic_cast<const TString*>(screen.Find("MASK"))) return mask->value;
+    return "*.*";
+}
+
+std::string MaskExtension(const std::string& mask) {
+    const size_t dot = mask.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string extension = mask.substr(dot);
+    // "*.*" keeps the name as typed: a wildcard is no extension.
+    return extension.find_first_of("*?[") == std::string::npos ? extension : std::string();
+}
+
+std::string SaveName(const std::string& typed, size_t maxLength) {
+    const size_t first = typed.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const std::string name = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    if (name.size() > maxLength || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos || name.front() == '.')
+        return {};
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return {};
+    return name;
+}
+
+} // namespace kov

@@ -1,0 +1,77 @@
+// The save screen, "[SAVE]" of "Save.txt": the saved games of the save folder under an empty entry at the
+// top, a name to type (MAININPUT), the question before a file is overwritten (OVERWRITE with YESNO).
+// Opened with F2 in play, from the main menu and from the inventory over whatever was running, which
+// it hands back to when it closes. A save that cannot be written says why in the game's message box and
+// leaves the screen open.
+//
+// Keys: Up/Down and Enter in the list, typing and Enter in the name, Escape in the name back to the list,
+// Escape in the list leaves. The stick and its buttons and the mouse (the arrows, a click on the list)
+// work too.
+#pragma once
+
+#include "gui/ActiveList.h"
+#include "gui/Gui.h"
+#include "shell/GameMode.h"
+
+#include <memory>
+#include <string>
+
+namespace kov {
+
+struct Game;
+class tPlayer;
+
+class SaveGames {
+public:
+    // BuildSaveScreen: the screen of the description file from the item archive, targeted at the back
+    // buffer. No file: F2 and the menu's Save do nothing.
+    void BuildSaveScreen(Game& game, const std::string& fileName);
+    bool Exists() const { return screen_ != nullptr; }
+    TGUI* Screen() const { return screen_.get(); }
+
+    // OpenSave: lists the saved games and opens the screen over the running mode for this hero.
+    void OpenSave(Game& game, tPlayer& hero);
+    // One step of the SaveTick mode.
+    void Tick(Game& game);
+    // CloseSave: leaves without saving (also the screen's exit key) and hands back.
+    void CloseSave(Game& game);
+
+    bool IsOpen() const { return open_; }
+    // The file waiting for the overwrite answer, and the reason the last save failed ("" when it worked).
+    const std::string& OverwriteName() const { return OverwriteName_; }
+    const std::string& Problem() const { return problem_; }
+    // Files written by this screen since the start.
+    int Saves() const { return saves_; }
+
+private:
+    struct Event {
+        std::string name;
+        int32_t value = 0;
+        int32_t kind = 0;
+        std::string text;
+    };
+    void SaveEvent(Game& game, const Event& event);
+    void SaveScrollDone(const std::string& name, bool scrolledIn);
+    void AskOverwrite(const std::string& fileName);
+    void FocusInput(const std::string& text);
+    void Save(Game& game, const std::string& fileName);
+    std::string EmptyText() const;
+
+    std::unique_ptr<TGUI> screen_;
+    std::unique_ptr<TActiveList> panels_;
+    tPlayer* hero_ = nullptr;
+    GameModeRef returnMode_;
+    int32_t PendingPanels = 0;
+    std::string OverwriteName_;
+    std::string folder_;
+    std::string problem_;
+    int saves_ = 0;
+    bool open_ = false;
+    bool exitRequested_ = false;
+    std::vector<Event> events_; // raised during the screen's update, acted on after it
+};
+
+// Mode procedure.
+void SaveTick(Game& game);
+
+} // namespace kov
