@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace kov::files {
@@ -56,6 +58,39 @@ TEST(FilesReadWrite, AtomicWriteThenReadBack) {
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(FilesReadWrite, AWriteThatFailsHalfWayKeepsTheOldFileAndSaysWhy) {
+    test::ScratchDir dir;
+    const std::string path = dir.Write("keep.sav", "the first save");
+    std::vector<uint8_t> bytes(4096, 'n');
+    std::string why;
+    int calls = 0;
+    WriteOptions options;
+    options.why = &why;
+    options.halfway = [&] {
+        ++calls;
+        // Half the new file is on the disk beside the old one, which is untouched so far.
+        std::vector<std::string> names = List(dir.Path());
+        EXPECT_EQ(names.size(), 2u);
+        return false; // the disk is full
+    };
+    SetLogSink([](const std::string&) {});
+    EXPECT_FALSE(WriteAtomic(path, bytes, options));
+    SetLogSink({});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(why, std::strerror(ENOSPC));
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(ReadAll(path, read));
+    EXPECT_EQ(std::string(read.begin(), read.end()), "the first save");
+    EXPECT_EQ(List(dir.Path()), std::vector<std::string>{"keep.sav"});
+
+    options.halfway = [] { return true; };
+    why.clear();
+    ASSERT_TRUE(WriteAtomic(path, bytes, options));
+    EXPECT_EQ(why, "");
+    ASSERT_TRUE(ReadAll(path, read));
+    EXPECT_EQ(read, bytes);
 }
 
 TEST(FilesReadWrite, FailuresLeaveOldFilesAlone) {

@@ -1,5 +1,7 @@
 #include "support/GameHarness.h"
 
+#include "support/Process.h"
+
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 
@@ -12,6 +14,7 @@
 namespace kov::test {
 
 GameHarness::GameHarness(const std::string& script, Options options) {
+    KeepSavesOutOfHome();
     platform::BackendOptions backend;
     if (!script.empty()) {
         scriptPath_ = (std::filesystem::temp_directory_path() /

@@ -2,13 +2,27 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace kov::test {
 
+void KeepSavesOutOfHome() {
+    static const bool done = [] {
+        const std::filesystem::path home =
+            std::filesystem::temp_directory_path() / ("kovrant-test-data-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        return true;
+    }();
+    (void)done;
+}
+
 RunResult RunCommand(const std::string& command) {
+    KeepSavesOutOfHome();
     RunResult run;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;

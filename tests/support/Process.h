@@ -19,6 +19,10 @@ RunResult RunGame(const std::string& arguments);
 // kovrant-tool of this build with these arguments.
 RunResult RunTool(const std::string& arguments);
 
+// Points $XDG_DATA_HOME of this test process (and so of every game it starts or runs in it) at a folder of
+// its own under the temporary folder: no test ever saves a game into the real ~/.local/share.
+void KeepSavesOutOfHome();
+
 // A whole text file; empty when it cannot be read.
 std::string ReadText(const std::filesystem::path& path);
 

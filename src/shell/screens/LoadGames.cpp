@@ -105,6 +105,7 @@ void LoadGames::LoadEvent(Game& game, const Event& event) {
 
 void LoadGames::Refuse(Game& game, const std::string& name, const std::string& why) {
     problem_ = why;
+    // The log has the file's path and the reason already; the player sees it in the game's box.
     ShowGameMessage(game, "The game " + name + " was not loaded: it " + why + ".");
 }
 

@@ -178,7 +178,9 @@ void SaveGames::Save(Game& game, const std::string& fileName) {
     }
     // The screen stays open: the player can try another name or leave.
     const std::string name = std::filesystem::path(fileName).filename().string();
-    ShowGameMessage(game, "The game was not saved as " + name + ": " + problem_ + ".");
+    const std::string message = "The game was not saved as " + name + ": " + problem_ + ".";
+    Log(message);
+    ShowGameMessage(game, message);
 }
 
 void SaveGames::CloseSave(Game& game) {

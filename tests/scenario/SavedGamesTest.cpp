@@ -1,0 +1,398 @@
+// Saved games played headless: the save screen (F2, the main menu), the load screen (F3, the main menu),
+// files refused, saves that fail, a round trip through the real game and a save killed half-way.
+#include "actors/Player.h"
+#include "gui/Buttons.h"
+#include "gui/TextWidgets.h"
+#include "items/SavedGame.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "shell/screens/Screens.h"
+#include "support/GameHarness.h"
+#include "support/Process.h"
+#include "world/World.h"
+#include "writers/SaveWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavedGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kovrant-saves-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    Options InTown(int32_t x = 560, int32_t y = 460) const {
+        Options options;
+        options.level = "town";
+        options.atX = x;
+        options.atY = y;
+        options.saveDir = dir_.string();
+        return options;
+    }
+    Options FromTitle() const {
+        Options options;
+        options.saveDir = dir_.string();
+        return options;
+    }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(files::WriteAtomic(path, bytes));
+        return path;
+    }
+    std::vector<uint8_t> Read(const std::string& name) const {
+        std::vector<uint8_t> bytes;
+        files::ReadAll((dir_ / name).string(), bytes);
+        return bytes;
+    }
+
+    fs::path dir_;
+};
+
+// A sound saved game in the north field: a sword, a bow with arrows in hand, 123 gold, a quest flag.
+writers::SavedGameSource NorthField() {
+    writers::SavedGameSource source;
+    source.x = 600;
+    source.y = 680;
+    source.equipped = {0, 101, 0, 0, 141};
+    source.toolAmmo = 0;
+    source.experience = 40;
+    source.gold = 123;
+    source.hitPoints = 17;
+    source.level = 2;
+    source.variables = {"ostalive = 1", "metelder = true", "gotsword = true", "levelname = \"northfield\""};
+    source.inventory = {"giveitem(sword1,1)", "giveitem(bow,1)", "giveitem(arrows,12)"};
+    source.equipLines = {"equipitem(Short Sword,101)", "equipitem(Bow,141)", "equipitem(Arrows,142)"};
+    return source;
+}
+
+TTextList* List(TGUI* screen) {
+    return screen ? dynamic_cast<TTextList*>(screen->FindVisible("MAINLIST")) : nullptr;
+}
+TInputBox* Input(TGUI* screen) {
+    return screen ? dynamic_cast<TInputBox*>(screen->FindVisible("MAININPUT")) : nullptr;
+}
+std::string Active(TGUI* screen) {
+    return screen && screen->ActiveObject ? screen->ActiveObject->Name : "";
+}
+
+TEST_F(SavedGames, TheDataHasBothScreensWithEveryObjectTheGameUses) {
+    test::GameHarness harness("", InTown());
+    for (TGUI* screen : {harness.game().screens->saves.Screen(), harness.game().screens->loads.Screen()}) {
+        ASSERT_NE(screen, nullptr);
+        SCOPED_TRACE(screen->Header);
+        ASSERT_NE(List(screen), nullptr);
+        EXPECT_TRUE(List(screen)->ChopExtension);
+        EXPECT_TRUE(List(screen)->Hand && List(screen)->Hand->Count() > 0);
+        for (const char* name : {"UPARROW", "DOWNARROW"}) EXPECT_NE(screen->FindVisible(name), nullptr) << name;
+        const auto* mask = dynamic_cast<const TString*>(screen->Find("MASK"));
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->value, "*.SAV");
+    }
+    TGUI* save = harness.game().screens->saves.Screen();
+    for (const char* name : {"MAININPUT", "OVERWRITE", "YESNO"}) EXPECT_NE(save->FindVisible(name), nullptr) << name;
+    const auto* yesNo = dynamic_cast<const TButtonList*>(save->FindVisible("YESNO"));
+    ASSERT_NE(yesNo, nullptr);
+    EXPECT_GE(yesNo->FindByName("YES"), 0);
+    EXPECT_GE(yesNo->FindByName("NO"), 0);
+    EXPECT_NE(dynamic_cast<const TString*>(save->Find("EMPTYTEXT")), nullptr);
+    EXPECT_NE(harness.game().screens->loads.Screen()->FindVisible("NOSAVELIST"), nullptr);
+}
+
+// Two games a and b: the list shows the empty entry, b, a; b goes into the name; Enter asks; No keeps the
+// file and gives the name back its focus; Yes writes it and closes the screen.
+TEST_F(SavedGames, TheSaveScreenListsChoosesAndAsksBeforeOverwriting) {
+    writers::SavedGameSource old = NorthField();
+    const std::vector<uint8_t> a = writers::WriteSavedGame(old);
+    old.gold = 5;
+    const std::vector<uint8_t> b = writers::WriteSavedGame(old);
+    Write("a.SAV", a);
+    Write("b.SAV", b);
+    Write("notes.txt", {1, 2, 3}); // not a saved game: the mask leaves it out
+    fs::create_directory(dir_ / "folder.SAV");
+    test::GameHarness harness("1000 press F2\n1500 press DOWN\n2000 press ENTER\n2500 press ENTER\n"
+                              "3500 press N\n4500 press ENTER\n5500 press Y\n",
+                              InTown());
+    Game& game = harness.game();
+    SaveGames& saves = game.screens->saves;
+    TGUI* screen = saves.Screen();
+    ASSERT_NE(screen, nullptr);
+    harness.RunFor(1300);
+    ASSERT_EQ(harness.Mode(), "SaveTick");
+    TTextList* list = List(screen);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Box(0)->Text, "< EMPTY >");
+    EXPECT_EQ(list->Box(1)->Text, "b");
+    EXPECT_EQ(list->Box(2)->Text, "a");
+    EXPECT_EQ(list->CurrentIndex(), 0);
+
+    harness.RunFor(900); // 2200: b chosen
+    EXPECT_EQ(Input(screen)->Text, "b");
+    EXPECT_EQ(Active(screen), "MAININPUT");
+
+    harness.RunFor(800); // 3000: Enter on an existing game asks first
+    EXPECT_EQ(saves.OverwriteName(), (dir_ / "b.SAV").string());
+    EXPECT_EQ(Active(screen), "YESNO");
+    EXPECT_TRUE(screen->FindVisible("OVERWRITE")->Enabled);
+    EXPECT_EQ(Read("b.SAV"), b);
+
+    harness.RunFor(1000); // 4000: No
+    EXPECT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_EQ(Active(screen), "MAININPUT");
+    EXPECT_EQ(Input(screen)->Text, "b");
+    EXPECT_EQ(Read("b.SAV"), b);
+    EXPECT_EQ(saves.Saves(), 0);
+
+    harness.RunFor(2000); // 6000: asked again, Yes
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(saves.Saves(), 1);
+    SavedGame written;
+    ASSERT_EQ(CheckSavedGame(Read("b.SAV"), written), "");
+    EXPECT_EQ(written.levelName, "town");
+    EXPECT_EQ(written.player.gold, 0);
+    EXPECT_EQ(Read("a.SAV"), a);
+    harness.RunFor(3000);
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(Read("a.SAV"), a);
+}
+
+// The empty entry gives an empty name, on which Enter waits; the name's cancel key goes back to the list;
+// Escape in the list leaves without saving. Typed path characters never reach the name.
+TEST_F(SavedGames, EmptyNamesWaitAndTheCancelKeyGoesBackToTheList) {
+    test::GameHarness harness("1000 press F2\n1500 press ENTER\n2000 press ENTER\n2200 type   \n"
+                              "2400 press ENTER\n2600 press ESC\n3200 press ESC\n"
+                              "4000 press F2\n4500 press ENTER\n4700 type ../up/\\x\n5000 press ENTER\n",
+                              InTown());
+    Game& game = harness.game();
+    TGUI* screen = game.screens->saves.Screen();
+    harness.RunFor(1800);
+    EXPECT_EQ(Active(screen), "MAININPUT");
+    EXPECT_EQ(Input(screen)->Text, "");
+    harness.RunFor(700); // 2500: Enter on nothing, then on blanks
+    EXPECT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_FALSE(Input(screen)->Text.empty());
+    EXPECT_EQ(Input(screen)->Text.find_first_not_of(' '), std::string::npos);
+    EXPECT_TRUE(files::List(dir_.string()).empty());
+    harness.RunFor(400); // 2900: the cancel key
+    EXPECT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_EQ(Active(screen), "MAINLIST");
+    harness.RunFor(500); // 3400: Escape in the list
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_TRUE(files::List(dir_.string()).empty());
+
+    harness.RunFor(2000); // 5400: "../up/\x" typed: only the letters are taken
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(files::List(dir_.string()), std::vector<std::string>{"upx.SAV"});
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / "up"));
+}
+
+// A save that cannot be written says why and keeps the screen open; the player can leave after it.
+TEST_F(SavedGames, AFailedSaveSaysWhyAndKeepsTheScreen) {
+    fs::create_directory(dir_ / "hero.SAV"); // a folder where the file would go: the rename must fail
+    std::vector<std::string> log;
+    SetLogSink([&log](const std::string& line) { log.push_back(line); });
+    test::GameHarness harness("1000 press F2\n1500 press ENTER\n1700 type hero\n2000 press ENTER\n"
+                              "2500 press Y\n4000 press ESC\n4500 press ESC\n",
+                              InTown());
+    harness.RunFor(3500);
+    SetLogSink({});
+    const SaveGames& saves = harness.game().screens->saves;
+    EXPECT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_TRUE(saves.IsOpen());
+    EXPECT_NE(saves.Problem().find("cannot be written"), std::string::npos) << saves.Problem();
+    bool told = false;
+    for (const std::string& line : log) told = told || line.find("was not saved as hero.SAV") != std::string::npos;
+    EXPECT_TRUE(told) << "the game's message box tells the player";
+    EXPECT_TRUE(fs::is_directory(dir_ / "hero.SAV"));
+    harness.RunFor(2000);
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(saves.Saves(), 0);
+}
+
+// F3 loads a game into the running play: level, place, numbers, inventory, equipment (the arrows in hand
+// too), variables; the play goes on there.
+TEST_F(SavedGames, F3LoadsTheChosenGameIntoThePlay) {
+    Write("north.SAV", writers::WriteSavedGame(NorthField()));
+    test::GameHarness harness("1000 press F3\n2000 press ENTER\n", InTown());
+    Game& game = harness.game();
+    harness.RunFor(1500);
+    ASSERT_EQ(harness.Mode(), "LoadTick");
+    ASSERT_EQ(List(game.screens->loads.Screen())->Count(), 1);
+    game.World->variables.Assign("cavekey = true"); // set after the save: the load takes it away
+    for (const uint32_t when : {1500u, 3000u}) {
+        harness.RunFor(when);
+        SCOPED_TRACE(when);
+        ASSERT_EQ(harness.Mode(), "PlayMode");
+        EXPECT_EQ(game.screens->loads.Loads(), 1);
+        ASSERT_NE(game.World->current, nullptr);
+        EXPECT_EQ(game.World->current->info.map, "northfield");
+        const tPlayer* hero = FindHero(game);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_NEAR(hero->x, 600, 2);
+        EXPECT_NEAR(hero->y, 680, 2);
+        EXPECT_EQ(hero->stats.gold, 123);
+        EXPECT_EQ(hero->stats.level, 2);
+        EXPECT_EQ(hero->stats.experience, 40);
+        EXPECT_EQ(hero->stats.hitPoints, 17);
+        EXPECT_EQ(hero->stats.equipment.Sword(), 101);
+        EXPECT_EQ(hero->stats.equipment.Tool(), 141);
+        EXPECT_EQ(hero->stats.equipment.Item(), 142);
+        ASSERT_NE(hero->swordProp, nullptr);
+        ASSERT_NE(hero->toolProp, nullptr);
+        ASSERT_NE(hero->itemProp, nullptr);
+        EXPECT_EQ(hero->stats.PlayerResourceList.Count(), 3);
+        EXPECT_EQ(hero->stats.PlayerResourceList.FindItemNumber(142)->Quantity, 12);
+        EXPECT_EQ(game.World->variables.Find("cavekey"), nullptr);
+        ASSERT_NE(game.World->variables.Find("metelder"), nullptr);
+        EXPECT_TRUE(game.World->variables.Find("metelder")->boolean);
+        EXPECT_EQ(game.ViewX, std::clamp(game.ViewX, 0, 10000));
+    }
+}
+
+struct HostileFile {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> lines;
+    std::function<void(std::vector<uint8_t>&)> bytes;
+    const char* reason;
+};
+
+// Each hostile file is refused with its reason while the load screen stays open; the game under it is
+// untouched, and goes on when the player leaves.
+TEST_F(SavedGames, HostileFilesAreRefusedAndTheGameGoesOn) {
+    using L = std::vector<std::string>;
+    using B = std::vector<uint8_t>;
+    const HostileFile cases[] = {
+        {"truncated", {}, [](B& b) { b.resize(b.size() / 2 + 1); }, "is cut short"},
+        {"garbage", {}, [](B& b) { b.assign(300, 0xEE); }, "holds something other than lines of text"},
+        {"oversized", {}, [](B& b) { b.assign(kMaxSavedGameBytes + 10, 4); }, "is too large to be a saved game"},
+        {"newer", [](L& l) { l[6] = "2"; }, {}, "was written by another version of the game"},
+        {"a level that is not there", [](L& l) { l[20] = "levelname = \"moon\""; }, {},
+         "names a level this game does not have (moon)"},
+        {"off the map", [](L& l) { l[0] = "90000"; }, {}, "puts the hero outside the map of northfield"},
+        {"a script", [](L& l) { l.push_back("createobj(person, guard, 10, 10, \"\", town, 3)"); }, {},
+         "has a line (28) that is no part of a saved game"},
+    };
+    for (const HostileFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::vector<uint8_t> bytes = writers::WriteSavedGame(NorthField());
+        if (c.lines) {
+            std::vector<std::string> lines = SavedGameLines(bytes.data(), bytes.size());
+            ASSERT_EQ(lines.size(), 27u);
+            c.lines(lines);
+            ASSERT_TRUE(SavedGameRecords(lines, bytes));
+        } else {
+            c.bytes(bytes);
+        }
+        Write("bad.SAV", bytes);
+        SetLogSink([](const std::string&) {});
+        test::GameHarness harness("1000 press F3\n1500 press ENTER\n3000 press ESC\n", InTown());
+        Game& game = harness.game();
+        harness.RunFor(1800);
+        SetLogSink({});
+        EXPECT_EQ(harness.Mode(), "LoadTick");
+        EXPECT_EQ(game.screens->loads.Problem(), c.reason);
+        EXPECT_EQ(game.screens->loads.Loads(), 0);
+        harness.RunFor(2500);
+        ASSERT_EQ(harness.Mode(), "PlayMode");
+        EXPECT_EQ(game.World->current->info.map, "town");
+        const tPlayer* hero = FindHero(game);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->stats.level, 1);
+        EXPECT_EQ(hero->stats.gold, 0);
+        EXPECT_EQ(hero->stats.PlayerResourceList.Count(), 0);
+        ASSERT_NE(game.World->variables.Find("metelder"), nullptr);
+        EXPECT_FALSE(game.World->variables.Find("metelder")->boolean);
+    }
+}
+
+// A file listed when the screen opened and gone when it is chosen is reported, not loaded.
+TEST_F(SavedGames, AGameThatVanishedAfterTheListingIsReported) {
+    const std::string path = Write("gone.SAV", writers::WriteSavedGame(NorthField()));
+    SetLogSink([](const std::string&) {});
+    test::GameHarness harness("1000 press F3\n2000 press ENTER\n", InTown());
+    harness.RunFor(1500);
+    ASSERT_EQ(harness.Mode(), "LoadTick");
+    fs::remove(path);
+    harness.RunFor(1000);
+    SetLogSink({});
+    EXPECT_EQ(harness.Mode(), "LoadTick");
+    EXPECT_EQ(harness.game().screens->loads.Problem(), "is no longer there");
+    EXPECT_EQ(harness.game().World->current->info.map, "town");
+}
+
+// From the main menu with no game: the load screen opens over a world made for it; leaving frees it and
+// goes back to the menu; with no saved game NOSAVE leaves; choosing a game goes on into play.
+TEST_F(SavedGames, TheMainMenusLoadWithoutAGame) {
+    test::GameHarness harness("500 press ESC\n1500 press DOWN\n2000 press ENTER\n3000 press ENTER\n", FromTitle());
+    Game& game = harness.game();
+    harness.RunFor(2500);
+    ASSERT_EQ(harness.Mode(), "LoadTick");
+    LoadGames& loads = game.screens->loads;
+    EXPECT_EQ(loads.LoadCancelMode.name, std::string("LeaveToMenu"));
+    TGUI* screen = loads.Screen();
+    EXPECT_TRUE(screen->FindVisible("NOSAVELIST")->Enabled);
+    EXPECT_EQ(Active(screen), "NOSAVELIST");
+    harness.RunFor(1500); // NOSAVE
+    EXPECT_EQ(harness.Mode(), "MainMenu");
+    EXPECT_EQ(game.World, nullptr);
+
+    Write("north.SAV", writers::WriteSavedGame(NorthField()));
+    test::GameHarness again("500 press ESC\n1500 press DOWN\n2000 press ENTER\n2500 press ESC\n"
+                            "3000 press ENTER\n3500 press ENTER\n",
+                            FromTitle());
+    again.RunFor(2700);
+    EXPECT_EQ(again.Mode(), "MainMenu"); // Escape left the screen
+    EXPECT_EQ(again.game().World, nullptr);
+    again.RunFor(3000);
+    ASSERT_EQ(again.Mode(), "PlayMode");
+    ASSERT_NE(again.game().World->current, nullptr);
+    EXPECT_EQ(again.game().World->current->info.map, "northfield");
+    EXPECT_EQ(FindHero(again.game())->stats.gold, 123);
+    again.RunFor(3000);
+    EXPECT_EQ(again.Mode(), "PlayMode");
+}
+
+// From the menu over a running game: leaving the load screen goes back to the menu, Escape there resumes;
+// the menu's Save writes the game and returns to the menu.
+TEST_F(SavedGames, TheMainMenusLoadAndSaveOverARunningGame) {
+    test::GameHarness harness("1000 press ESC\n2000 press DOWN\n2500 press ENTER\n3500 press ESC\n"
+                              "4500 press DOWN\n5000 press ENTER\n5500 press ENTER\n5800 type menu\n"
+                              "6200 press ENTER\n7500 press ESC\n",
+                              InTown());
+    Game& game = harness.game();
+    harness.RunFor(3000);
+    ASSERT_EQ(harness.Mode(), "LoadTick");
+    EXPECT_EQ(game.screens->loads.LoadCancelMode.name, std::string("MainMenu"));
+    harness.RunFor(1000);
+    EXPECT_EQ(harness.Mode(), "MainMenu");
+    ASSERT_NE(game.World, nullptr);
+    harness.RunFor(1700); // 5700: Save opened from the menu
+    EXPECT_EQ(harness.Mode(), "SaveTick");
+    harness.RunFor(1000); // 6700
+    EXPECT_EQ(harness.Mode(), "MainMenu");
+    EXPECT_EQ(files::List(dir_.string()), std::vector<std::string>{"menu.SAV"});
+    harness.RunFor(1500); // Escape resumes
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(game.World->current->info.map, "town");
+}
+
+} // namespace
+} // namespace kov
