@@ -672,6 +672,9 @@ private:
             [&](const std::string& line) {
                 if (line == "[TEXTBOX]") l.AddTextBox(ReadTextBox());
             });
+        // The area its pointer and clicks count in (as IsInRange measures it).
+        l.Width = l.Frame ? l.Frame->MaxWidth() : (l.Hand ? l.Hand->MaxWidth() : 0) + l.DWidth + 15 * 8;
+        l.Height = l.Frame ? l.Frame->MaxHeight() : std::max(l.MaxOnScreen, 0) * l.DHeight;
         return list;
     }
 

@@ -277,13 +277,16 @@ void ApplySavedGame(PlayContext& play, PlayerStats& stats, const SavedGame& game
     stats.PlayerResourceList.ResetList();
     if (play.World) {
         tworld& world = *play.World;
-        // The saved variables replace the running game's: a flag set after the save must not survive.
-        world.variables.Clear();
-        // The whole catalogue first, so every giveitem line finds its item wherever it was bought.
-        std::string text = "itemlist = \"allresources\"\n";
-        for (const std::string& line : game.scriptLines) text += line + "\n";
         world.scriptFlag = 1;
         world.levelInfo.scriptFlag = 1;
+        // The whole catalogue first, so every giveitem line finds its item wherever it was bought.
+        RunLevelScriptText(play, "itemlist = \"allresources\"\n", "saved game", world.levelInfo, world.variables,
+                           world.objects);
+        // The saved variables replace the running game's: a flag set after the save must not survive.
+        // Inserted in the order they were saved, they make the same tree, so the next save lists them alike.
+        world.variables.Clear();
+        std::string text;
+        for (const std::string& line : game.scriptLines) text += line + "\n";
         RunLevelScriptText(play, text, "saved game", world.levelInfo, world.variables, world.objects);
         world.scriptFlag = 0;
         world.levelInfo.scriptFlag = 0;
