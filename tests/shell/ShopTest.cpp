@@ -305,5 +305,42 @@ TEST(Shop, EndKeysAndAClickOnNothingClose) {
     }
 }
 
+
+// Pages changed faster than they scroll: the last one asked for comes in, whole, and nothing waits for a
+// panel that never left.
+TEST(Shop, PagesChangedFasterThanTheyScrollEndOnTheLastPage) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> pages;
+        uint32_t gapMs;
+    } cases[] = {
+        {"buy then sell at once", {"BUY", "SELL"}, 25},
+        {"sell, buy, sell in the same tick", {"SELL", "BUY", "SELL"}, 0},
+        {"buy, sell, buy while scrolling", {"BUY", "SELL", "BUY"}, 100},
+        {"buy twice", {"BUY", "BUY"}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopDesk desk(100, {{"potion", 1}});
+        ASSERT_NE(desk.hero(), nullptr);
+        const char* shownList = std::string(c.pages.back()) == "BUY" ? "BUYICONS" : "SELLICONS";
+        const TGUIVisObject* list = desk.screen().FindVisible(shownList);
+        ASSERT_NE(list, nullptr);
+        const int32_t homeLeft = list->Left, homeTop = list->Top; // where the file puts it
+        for (const char* page : c.pages) desk.Raise(page, 1, KindListButton, c.gapMs);
+        desk.Raise("NONE", 0, KindPlain, 2000);
+        const bool buying = std::string(c.pages.back()) == "BUY";
+        EXPECT_EQ(desk.shop().BuyMode(), buying);
+        EXPECT_EQ(desk.Enabled("BUYICONS"), buying);
+        EXPECT_EQ(desk.Enabled("BUYFRAME"), buying);
+        EXPECT_EQ(desk.Enabled("SELLICONS"), !buying);
+        EXPECT_EQ(desk.Enabled("SELLFRAME"), !buying);
+        EXPECT_EQ(desk.shop().PendingPanels(), 0);
+        EXPECT_FALSE(list->Scrolling()) << "the page stands still";
+        EXPECT_EQ(list->Left, homeLeft) << "in its place, not where it was caught mid-scroll";
+        EXPECT_EQ(list->Top, homeTop);
+    }
+}
+
 } // namespace
 } // namespace kov

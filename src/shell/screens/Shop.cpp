@@ -154,7 +154,7 @@ void Shop::Tick(Game& game) {
 void Shop::ScrollDone(const std::string& name, bool scrolledIn) {
     if (scrolledIn || !screen_) return;
     if (TGUIVisObject* object = screen_->FindVisible(name)) object->Reset();
-    --PendingPanels_;
+    if (PendingPanels_ > 0) --PendingPanels_;
 }
 
 void Shop::Close(Game& game) {
@@ -187,9 +187,26 @@ void Shop::ShowMessage(const char* variable) {
     SetText("TEXTMESSAGE", message && !message->value.empty() ? message->value : " ");
 }
 
+// Old panels scroll out and the new page comes in once they have all gone. Every panel that leaves is
+// counted until it reports, also across quick changes; one asked back while still leaving comes home
+// with the new page instead and is no longer waited for.
 void Shop::PageChange(std::initializer_list<const char*> objects, const char* active) {
-    PendingPanels_ = panels_->Clear();
-    for (const char* name : objects) panels_->AddObject(name, *screen_);
+    PendingPanels_ += panels_->Clear();
+    for (const char* name : objects) {
+        TGUIVisObject* object = screen_->FindVisible(name);
+        if (object && (object->UnscrollRequested || object->Unscrolling)) {
+            if (object->Unscrolling) {
+                object->StopUnscroll();
+            } else {
+                object->RestoreCoordinate();
+                object->Enabled = false;
+            }
+            object->UnscrollRequested = object->Unscrolling = false;
+            object->ScrollPhase = 0;
+            if (PendingPanels_ > 0) --PendingPanels_;
+        }
+        panels_->AddObject(name, *screen_);
+    }
     if (TGUIVisObject* object = screen_->FindVisible(active)) screen_->ActiveObject = object;
 }
 
@@ -210,7 +227,8 @@ void Shop::Act(Game& game, const Event& event) {
             Close(game);
             return;
         }
-        PendingPanels_ = panels_->Clear();
+        PendingPanels_ += panels_->Clear();
+        // Back on the side buttons, the opening words say again what the keys do there.
         ShowMessage("MAIN_MESSAGE");
         screen_->ActiveObject = defaultActive_;
         return;
