@@ -305,7 +305,6 @@ TEST(Shop, EndKeysAndAClickOnNothingClose) {
     }
 }
 
-
 // Pages changed faster than they scroll: the last one asked for comes in, whole, and nothing waits for a
 // panel that never left.
 TEST(Shop, PagesChangedFasterThanTheyScrollEndOnTheLastPage) {
