@@ -384,7 +384,7 @@ void TGUI::Update() {
     // The exit key, and the joystick's exit button on its own.
     // An object that acted on the key keeps it: Escape in a name box gives up the name, not the screen.
     const bool exitKey = Key != 0 && Key == ExitKey && !keyTaken_;
-    const bool exitButton = JoyButton != 0 && JoyButton == ExitJoyButton;
+    const bool exitButton = JoyButton != 0 && JoyButton == ExitJoyButton && !keyTaken_;
     if (exitKey || exitButton) {
         EndTick();
         if (OnExit) OnExit();

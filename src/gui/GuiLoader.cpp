@@ -587,6 +587,8 @@ private:
                     SetInt(b.CancelButton, key, value);
                 else if (key == "CANCELKEY")
                     SetInt(b.CancelKey, key, value);
+                else if (key == "ENTERBUTTON")
+                    SetInt(b.EnterButton, key, value);
                 else if (key == "FONT")
                     b.Font = gui_->Fonts.FindFont(value);
                 else if (key == "ICONVSP")

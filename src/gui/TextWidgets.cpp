@@ -316,7 +316,11 @@ void TInputBox::Control(const GuiInput& input, int& mouseState, TGUI& gui) {
             gui.RaiseEvent(Name, 5, KindInputBox, empty);
         UpdateText();
     } else if (CancelButton != 0 && input.joyButton == CancelButton) {
+        gui.TakeKey(); // the button is the box's, not the screen's exit
         gui.RaiseEvent(Name, 5, KindInputBox, empty);
+    } else if (EnterButton != 0 && input.joyButton == EnterButton) {
+        gui.TakeKey();
+        gui.RaiseEvent(Name, 13, KindInputBox, Text);
     }
 }
 

@@ -4,8 +4,8 @@
 // list of buttons, scrolled by its up and down buttons).
 //
 // Events (OnEvent name, value, kind, text): a text list raises (chosen box's name, 1, 6, its text); an
-// input box (its name, 13, 7, the typed text) for Enter and (its name, 5, 7, "") for its cancel key or
-// button; a list box's entries are buttons and raise their own events.
+// input box (its name, 13, 7, the typed text) for Enter or its enter button and (its name, 5, 7, "") for its
+// cancel key or button; a list box's entries are buttons and raise their own events.
 //
 // Public API (stable): TTextBox, TTextList, TInputBox, TBar, TListBox.
 #pragma once
@@ -123,6 +123,7 @@ public:
     std::string Text;
     int32_t OffsetX = 0, OffsetY = 0;
     int32_t CancelButton = 0;
+    int32_t EnterButton = 0; // the joystick button that does what Enter does
     uint8_t CancelKey = 0;
 
     const char* KindName() const override { return "inputbox"; }

@@ -202,6 +202,64 @@ TEST_F(SavedGames, EmptyNamesWaitAndTheCancelKeyGoesBackToTheList) {
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "up"));
 }
 
+// With the game controller: the stick moves the hand, button 3 chooses, button 3 in the name saves, the
+// stick and button 3 answer the question; button 2 goes back from the name to the list, then leaves.
+TEST_F(SavedGames, TheSaveScreenWithTheGameController) {
+    const std::vector<uint8_t> old = writers::WriteSavedGame(NorthField());
+    Write("b.SAV", old);
+    // Quick presses: a held button repeats every other tick, and the name takes the focus at once.
+    test::GameHarness harness("1000 press F2\n1500 joy 2\n1600 joy 5\n2000 joybutton 3 down\n2020 joybutton 3 up\n"
+                              "2500 joybutton 2 down\n2520 joybutton 2 up\n3000 joybutton 3 down\n"
+                              "3020 joybutton 3 up\n3500 joybutton 3 down\n3520 joybutton 3 up\n"
+                              "4500 joy 4\n4600 joy 5\n5000 joybutton 3 down\n5020 joybutton 3 up\n",
+                              InTown());
+    Game& game = harness.game();
+    TGUI* screen = game.screens->saves.Screen();
+    harness.RunFor(2300);
+    ASSERT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_EQ(Input(screen)->Text, "b");
+    EXPECT_EQ(Active(screen), "MAININPUT");
+    harness.RunFor(500); // 2800: button 2 in the name: back to the list, the screen stays
+    EXPECT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_EQ(Active(screen), "MAINLIST");
+    harness.RunFor(1200); // 4000: chosen again, button 3 in the name asks
+    EXPECT_EQ(Active(screen), "YESNO");
+    EXPECT_EQ(Read("b.SAV"), old);
+    harness.RunFor(1500); // 5500: Yes
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_NE(Read("b.SAV"), old);
+    SavedGame written;
+    EXPECT_EQ(CheckSavedGame(Read("b.SAV"), written), "");
+    EXPECT_EQ(written.levelName, "town");
+}
+
+// With the mouse: a click on the arrow moves the hand down a page of ten games, a click on the list loads
+// the game under it.
+TEST_F(SavedGames, TheLoadScreenWithTheMouse) {
+    for (int i = 0; i < 10; ++i) {
+        writers::SavedGameSource source = NorthField();
+        source.gold = uint16_t(10 * i);
+        Write("g" + std::to_string(i) + ".SAV", writers::WriteSavedGame(source));
+    }
+    test::GameHarness harness("1000 press F3\n1500 click 450 300\n2000 click 250 110\n", InTown());
+    Game& game = harness.game();
+    harness.RunFor(1300);
+    ASSERT_EQ(harness.Mode(), "LoadTick");
+    TTextList* list = List(game.screens->loads.Screen());
+    ASSERT_EQ(list->Count(), 10);
+    EXPECT_EQ(list->Box(0)->Text, "g9");
+    EXPECT_TRUE(game.screens->loads.Screen()->FindVisible("DOWNARROW")->Enabled);
+    harness.RunFor(500); // 1800: the arrow
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    EXPECT_EQ(harness.Mode(), "LoadTick");
+    harness.RunFor(1000); // 2800: the click on the list loads g8
+    ASSERT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(FindHero(game)->stats.gold, 80);
+    harness.RunFor(3000);
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(FindHero(game)->stats.gold, 80);
+}
+
 // A save that cannot be written says why and keeps the screen open; the player can leave after it.
 TEST_F(SavedGames, AFailedSaveSaysWhyAndKeepsTheScreen) {
     fs::create_directory(dir_ / "hero.SAV"); // a folder where the file would go: the rename must fail

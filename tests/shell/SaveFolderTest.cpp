@@ -1,0 +1,73 @@
+// Where saved games go and which files the save and load screens list; the names a save may take.
+#include "shell/screens/SaveFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kov {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SaveFolder, TheOptionThenXdgDataHomeThenHome) {
+    const std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    Options options;
+    options.saveDir = "/tmp/given";
+    ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    ::setenv("HOME", "/tmp/home", 1);
+    EXPECT_EQ(SaveFolder(options), "/tmp/given");
+    options.saveDir.clear();
+    EXPECT_EQ(SaveFolder(options), "/tmp/xdg/kovrant/saves");
+    ::setenv("XDG_DATA_HOME", "relative", 1); // not an absolute path: ignored, as the convention says
+    EXPECT_EQ(SaveFolder(options), "/tmp/home/.local/share/kovrant/saves");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(SaveFolder(options), "/tmp/home/.local/share/kovrant/saves");
+    ::setenv("HOME", home.c_str(), 1);
+    if (xdg.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+}
+
+TEST(SaveFolder, NamesTheInputBoxMayNotGiveAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hero", "hero"},       {"  hero 2 ", "hero 2"}, {"", ""},       {"   ", ""},
+        {"a/b", ""},            {"..", ""},              {"a..b", ""},   {".hidden", ""},
+        {"back\\slash", ""},    {"tab\there", ""},       {"bell\a", ""}, {"del\x7f", ""},
+        {"0123456789", "0123456789"},
+    };
+    for (const auto& [typed, name] : cases) EXPECT_EQ(SaveName(typed), name) << typed;
+    EXPECT_EQ(SaveName(std::string(65, 'x')), "");
+    EXPECT_EQ(SaveName(std::string(64, 'x')), std::string(64, 'x'));
+}
+
+TEST(SaveFolder, TheMasksExtension) {
+    EXPECT_EQ(MaskExtension("*.SAV"), ".SAV");
+    EXPECT_EQ(MaskExtension("GAME*.tar.gz"), ".gz");
+    EXPECT_EQ(MaskExtension("*"), "");
+    EXPECT_EQ(MaskExtension("*.*"), ""); // a wildcard is no extension to add to a name
+}
+
+TEST(SaveFolder, ListsTheRegularReadableFilesTheMaskMatches) {
+    std::string pattern = (fs::temp_directory_path() / "kovrant-list-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    for (const char* name : {"b.SAV", "a.SAV", "notes.txt", "c.sav", ".hidden.SAV", "d.SAV.Xy12Ab"})
+        std::ofstream(dir / name) << "x";
+    fs::create_directory(dir / "folder.SAV");
+    fs::create_symlink(dir / "a.SAV", dir / "link.SAV");     // a link to a save is a save
+    fs::create_symlink(dir / "folder.SAV", dir / "dir.SAV"); // a link to a folder is not
+    ::mkfifo((dir / "pipe.SAV").c_str(), 0644);
+    EXPECT_EQ(ListFiles(dir.string(), "*.SAV"), (std::vector<std::string>{"a.SAV", "b.SAV", "link.SAV"}));
+    EXPECT_TRUE(ListFiles((dir / "missing").string(), "*.SAV").empty());
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace kov
