@@ -121,8 +121,13 @@ std::string LoadGame(PlayContext& play, tPlayer& hero, const std::string& path) 
     std::vector<EquipChange> changes;
     ApplySavedGame(play, hero.stats, game, changes);
     RebuildEquippedProps(play, hero);
+    // Whatever he was doing in the old game ends: nothing in his hands, standing, controls back.
     hero.dead = false;
+    hero.holding = false;
+    hero.heldSprite = TSprite{};
+    hero.controlsEnabled = hero.clipEnabled = hero.actionsEnabled = true;
     hero.stats.showMessage = false;
+    if (hero.DefaultAction) hero.changeaction(hero.DefaultAction);
 
     const int32_t x = game.player.startX, y = game.player.startY;
     // The level's music starts again even when it is the one that played before (the menu's played since).
