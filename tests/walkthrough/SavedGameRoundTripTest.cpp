@@ -62,7 +62,8 @@ std::string Field(const std::string& dump, const std::string& key, const std::st
 }
 
 TEST_F(SavedGameProcesses, TheNorthFieldSavedQuitAndLoadedInANewGame) {
-    // The first legs of the walkthrough, then F2: the empty entry, the name "trip", Enter.
+    // The first legs of the walkthrough; the sword put in hand through the inventory (I, Down three times
+    // to the weapons page, Enter, Right onto the sword, Enter, I); then F2: the empty entry, "trip", Enter.
     const test::RunResult legs = test::RunCommand(
         (fs::path(KOVRANT_CONTENT_DIR).parent_path() / "tests" / "walkthrough" / "legs.sh").string() + " join 5");
     ASSERT_EQ(legs.exitCode, 0) << legs.output;
@@ -70,10 +71,12 @@ TEST_F(SavedGameProcesses, TheNorthFieldSavedQuitAndLoadedInANewGame) {
     ASSERT_NE(mark, std::string::npos);
     const uint32_t start = uint32_t(std::stoul(legs.output.substr(mark + 10)));
     std::string play = legs.output;
-    for (const auto& [at, event] : {std::pair{500u, "press F2"}, {1000u, "press ENTER"}, {1300u, "type trip"},
-                                    {1700u, "press ENTER"}})
+    for (const auto& [at, event] :
+         {std::pair{0u, "press I"}, {500u, "press DOWN"}, {700u, "press DOWN"}, {900u, "press DOWN"},
+          {1100u, "press ENTER"}, {2000u, "press RIGHT"}, {2300u, "press ENTER"}, {2806u, "press I"},
+          {3500u, "press F2"}, {4000u, "press ENTER"}, {4300u, "type trip"}, {4700u, "press ENTER"}})
         play += std::to_string(start + at) + " " + event + "\n";
-    const test::RunResult first = Game(Script("play.txt", play), start + 2000, "saved.json");
+    const test::RunResult first = Game(Script("play.txt", play), start + 5000, "saved.json");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string saved = test::ReadText(dir_ / "saved.json");
     ASSERT_EQ(Field(saved, "mode"), "\"PlayMode\"");
