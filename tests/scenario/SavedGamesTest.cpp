@@ -1,6 +1,7 @@
 // Saved games played headless: the save screen (F2, the main menu), the load screen (F3, the main menu),
 // files refused, saves that fail, a round trip through the real game and a save killed half-way.
 #include "actors/Player.h"
+#include "actors/PlayerActions.h"
 #include "gui/Buttons.h"
 #include "gui/TextWidgets.h"
 #include "items/SavedGame.h"
@@ -166,6 +167,7 @@ TEST_F(SavedGames, TheSaveScreenListsChoosesAndAsksBeforeOverwriting) {
     ASSERT_EQ(CheckSavedGame(Read("b.SAV"), written), "");
     EXPECT_EQ(written.levelName, "town");
     EXPECT_EQ(written.player.gold, 0);
+    EXPECT_EQ(written.player.toolAmmo, 0);
     EXPECT_EQ(Read("a.SAV"), a);
     harness.RunFor(3000);
     EXPECT_EQ(harness.Mode(), "PlayMode");
@@ -321,6 +323,29 @@ TEST_F(SavedGames, F3LoadsTheChosenGameIntoThePlay) {
         EXPECT_TRUE(game.World->variables.Find("metelder")->boolean);
         EXPECT_EQ(game.ViewX, std::clamp(game.ViewX, 0, 10000));
     }
+}
+
+// Record 13 is the equipped tool's ammunition: the bow loaded with 9 saves "9"; the town's new hero, with
+// no tool, saves "0" (the file of the first test).
+TEST_F(SavedGames, TheToolsAmmunitionIsSavedFromTheToolInHand) {
+    writers::SavedGameSource source = NorthField();
+    source.toolAmmo = 9;
+    Write("bow.SAV", writers::WriteSavedGame(source));
+    test::GameHarness harness("1000 press F3\n1500 press ENTER\n3000 press F2\n3500 press ENTER\n"
+                              "3800 type again\n4200 press ENTER\n",
+                              InTown());
+    harness.RunFor(2500);
+    const tPlayer* hero = FindHero(harness.game());
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->toolProp, nullptr);
+    EXPECT_EQ(hero->toolProp->Info().Ammo, 9);
+    harness.RunFor(2500);
+    ASSERT_EQ(harness.Mode(), "PlayMode");
+    SavedGame again;
+    ASSERT_EQ(CheckSavedGame(Read("again.SAV"), again), "");
+    EXPECT_EQ(again.player.toolAmmo, 9);
+    EXPECT_EQ(again.player.equipped[SlotTool], 141);
+    EXPECT_EQ(again.levelName, "northfield");
 }
 
 struct HostileFile {
