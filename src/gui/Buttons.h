@@ -172,6 +172,9 @@ public:
     void UpdateResource(const tItemmList& items, int32_t kind, bool mark, std::span<const uint16_t> equipped);
     // Toggles the selection of the chosen button and the freeze of every other.
     void ToggleFreeze();
+    // Puts the keyboard cursor on button index, as an arrow key would, so that the select key chooses it
+    // at once (a screen whose first button is the likely choice).
+    void PointAt(int index, TGUI& gui) { PlaceCursor(index, gui, true); }
 
 private:
     int Columns() const { return NColumn > 0 ? NColumn : 1; }

@@ -123,6 +123,7 @@ void BuildWorld(Game& game) {
         hero->seams.OpenHelp = [&game](PlayContext&, tPlayer&) { game.screens->help.Show(game); };
         hero->seams.OpenSave = [&game](PlayContext&, tPlayer& h) { game.screens->saves.OpenSave(game, h); };
         hero->seams.OpenLoad = [&game](PlayContext&, tPlayer& h) { game.screens->loads.OpenLoad(game, h, false); };
+        hero->seams.StartEnding = [&game](PlayContext&) { game.GameMode = KOV_MODE(EndingStart); };
     }
 }
 

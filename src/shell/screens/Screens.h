@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/screens/CreditsRoll.h"
+#include "shell/screens/EndingSequence.h"
 #include "shell/screens/FlicPlayback.h"
 #include "shell/screens/GameMenus.h"
 #include "shell/screens/HelpPages.h"
@@ -25,6 +26,7 @@ struct Screens {
     TitleSequence title{stage};
     GameMenus menus;
     CreditsRoll credits{stage};
+    EndingSequence ending{stage}; // the won game's last pages and the finish screen
     FlicPlayback flic;
     HelpPages help;          // "help.txt": F1 in play, Options > Help
     YesNoQuestion yesNo;     // "YesNo.txt": the candle seller's question

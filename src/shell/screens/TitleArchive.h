@@ -4,6 +4,7 @@
 
 #include "shell/Game.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,13 @@ namespace kov {
 void LoadTitlePicture(Game& game, tStuff* archive, TSprite& sprite, const std::string& name);
 // Frees the sprite's surface.
 void FreeTitlePicture(TSprite& sprite);
+// The first lines of a caption entry of the archive (story and ending pages), read in memory; missing lines
+// are empty. A missing entry leaves every line empty and logs once.
+template <size_t N> using CaptionLines = std::array<std::string, N>;
+void ReadCaption(tStuff* archive, const std::string& name, std::string* lines, size_t count);
+template <size_t N> void ReadCaption(tStuff* archive, const std::string& name, CaptionLines<N>& lines) {
+    ReadCaption(archive, name, lines.data(), N);
+}
 // The multimedia clock the sequences are timed by.
 uint32_t SequenceNow(Game& game);
 

@@ -36,25 +36,6 @@ bool SkipRequested(Game& game) {
     return false;
 }
 
-// The caption lines of a story page, read from the page's text entry.
-void TitleSequence::LoadPageText(const std::string& name) {
-    PageText = {};
-    std::span<const uint8_t> bytes;
-    if (!TitleArchive || !TitleArchive->Entry(name, bytes)) {
-        Logf("%s: caption %s is missing", kTitleArchiveName, name.c_str());
-        return;
-    }
-    size_t line = 0;
-    for (size_t i = 0; i < bytes.size() && line < PageText.size(); ++i) {
-        const char c = char(bytes[i]);
-        if (c == '\n') {
-            ++line;
-        } else if (c != '\r') {
-            PageText[line] += c;
-        }
-    }
-}
-
 // Leaves any title stage for the menu, which takes its background from the archive first.
 void TitleSequence::LeaveForMenu(Game& game) {
     game.screens->menus.LoadBackground(game, TitleArchive.get());
@@ -112,7 +93,7 @@ void TitleSequence::Story(Game& game) {
     if (!PictureLoaded) {
         const std::string page = TwoDigits(TitleStage);
         LoadTitlePicture(game, TitleArchive.get(), TitlePicture, page + ".pcx");
-        LoadPageText(page + ".txt");
+        ReadCaption(TitleArchive.get(), page + ".txt", PageText);
         PictureLoaded = true;
     }
     FillSprite(game.BackSprite, 0);

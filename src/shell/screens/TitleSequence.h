@@ -25,7 +25,6 @@ public:
     int32_t Stage() const { return TitleStage; }
 
 private:
-    void LoadPageText(const std::string& name);
     void LeaveForMenu(Game& game);
 
     StageClock& stage_;
