@@ -80,8 +80,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 bool TalkKeyDown(const PlayContext& play) {
-    return play.KeyState.IsKeyDown(vk::Space) || play.KeyState.IsKeyDown(vk::Control) ||
-           (play.Joystick && play.Joystick->present && play.Joystick->ButtonDown(3));
+    const TouchKeys keys = ReadTouchKeys(play);
+    return keys.space || keys.ctrl || keys.button3;
 }
 
 } // namespace

@@ -76,17 +76,17 @@ int32_t CellOf(int32_t pixel) {
     return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
 }
 
-bool Down(const PlayContext& play, int key) {
-    return play.KeyState.IsKeyDown(key);
+bool Held(const PlayContext& play, PlayAction action) {
+    return play.Controls.Held(action, play.KeyState, play.Joystick.get());
 }
-bool Button(const PlayContext& play, int n) {
-    return play.Joystick && play.Joystick->present && play.Joystick->ButtonDown(n);
+bool KeyHeld(const PlayContext& play, PlayAction action) {
+    return play.Controls.KeyHeld(action, play.KeyState);
 }
-bool JoyDir(const PlayContext& play, int n) {
-    return play.Joystick && play.Joystick->present && play.Joystick->DirectionHeld(n);
+bool PadHeld(const PlayContext& play, PlayAction action) {
+    return play.Controls.PadHeld(action, play.Joystick.get());
 }
-bool Pad(const PlayContext& play, int n) {
-    return Down(play, vk::Numpad0 + n);
+bool Walks(const PlayContext& play, PlayAction direction) {
+    return play.Controls.DirectionHeld(direction, play.KeyState, play.Joystick.get());
 }
 
 } // namespace
@@ -388,29 +388,28 @@ void tPlayer::TileInFront(PlayContext& play) {
 void tPlayer::controls(PlayContext& play) {
     play.PollJoystick();
     if (attackLatch) return;
-    keyLeft = Down(play, vk::Left) || JoyDir(play, 4) || Pad(play, 4) || Pad(play, 1) || Pad(play, 7) ||
-              Down(play, vk::End) || Down(play, vk::Home);
-    keyRight = Down(play, vk::Right) || JoyDir(play, 6) || Pad(play, 9) || Pad(play, 3) || Pad(play, 6) ||
-               Down(play, vk::Prior) || Down(play, vk::Next);
-    keyUp = Down(play, vk::Up) || JoyDir(play, 8) || Pad(play, 9) || Pad(play, 7) || Pad(play, 8) ||
-            Down(play, vk::Home) || Down(play, vk::Prior);
-    keyDown = Down(play, vk::Down) || JoyDir(play, 2) || Pad(play, 1) || Pad(play, 3) || Pad(play, 2) ||
-              Down(play, vk::Next) || Down(play, vk::End);
+    keyLeft = Walks(play, PlayAction::Left);
+    keyRight = Walks(play, PlayAction::Right);
+    keyUp = Walks(play, PlayAction::Up);
+    keyDown = Walks(play, PlayAction::Down);
     anyDirection = keyLeft || keyRight || keyUp || keyDown;
 }
 
 void tPlayer::CheckActions(PlayContext& play) {
-    const bool ctrl = Down(play, vk::Control), space = Down(play, vk::Space), alt = Down(play, vk::Menu);
-    const bool button1 = Button(play, 1), button2 = Button(play, 2), button3 = Button(play, 3),
-               button4 = Button(play, 4);
-    // 1. Function keys, or the latches let go.
-    if (Down(play, vk::F1)) {
+    // The player's bindings (input/Controls.h); by default Ctrl, Space, Alt and buttons 3, 3, 1.
+    const bool swordKey = KeyHeld(play, PlayAction::Sword), liftKey = KeyHeld(play, PlayAction::Lift),
+               toolKey = KeyHeld(play, PlayAction::Tool);
+    const bool swordPad = PadHeld(play, PlayAction::Sword), liftPad = PadHeld(play, PlayAction::Lift),
+               toolPad = PadHeld(play, PlayAction::Tool);
+    const bool lift = liftKey || liftPad, sword = swordKey || swordPad, tool = toolKey || toolPad;
+    // 1. Help, save and load (F1, F2, F3), or the latches let go.
+    if (Held(play, PlayAction::Help)) {
         if (seams.OpenHelp) seams.OpenHelp(play, *this);
-    } else if (Down(play, vk::F1 + 1)) {
+    } else if (Held(play, PlayAction::Save)) {
         if (seams.OpenSave) seams.OpenSave(play, *this);
-    } else if (Down(play, vk::F1 + 2)) {
+    } else if (Held(play, PlayAction::Load)) {
         if (seams.OpenLoad) seams.OpenLoad(play, *this);
-    } else if (!ctrl && !space && !alt && !button3 && !button1) {
+    } else if (!lift && !sword && !tool) {
         attackLatch = toolLatch = 0;
     }
     // 2. Escape: to the menu, with the ambient sounds kept for the way back.
@@ -423,21 +422,21 @@ void tPlayer::CheckActions(PlayContext& play) {
         play.Request = PlayRequest::MainMenu;
     }
     // 3-7. Lift, throw, attack, tool, toggles.
-    const bool musicKey = Down(play, vk::KeyA + ('M' - 'A')), soundKey = Down(play, vk::KeyA + ('S' - 'A'));
+    const bool musicKey = Held(play, PlayAction::Music), soundKey = Held(play, PlayAction::Sound);
     const bool musicPressed = musicKey && !musicKeyWasDown, soundPressed = soundKey && !soundKeyWasDown;
     musicKeyWasDown = musicKey;
     soundKeyWasDown = soundKey;
-    if ((space || button3) && canLift && !attackLatch && !holding) {
+    if (lift && canLift && !attackLatch && !holding) {
         attackLatch = 1;
         canLift = false;
         changeaction(PickUpAction);
-    } else if ((space || button3) && holding && !attackLatch) {
+    } else if (lift && holding && !attackLatch) {
         changeaction(ThrowAction);
         attackLatch = 1;
-    } else if (firstTickDone && (ctrl || button3) && !attackLatch) {
+    } else if (firstTickDone && sword && !attackLatch) {
         if (!toolLatch) changeaction(AttackAction);
         attackLatch = toolLatch = 1;
-    } else if (alt || button1) {
+    } else if (tool) {
         if (!toolLatch) changeaction(ToolAction);
         toolLatch = 1;
     } else {
@@ -450,11 +449,11 @@ void tPlayer::CheckActions(PlayContext& play) {
                 music.PlayMusic("music\\" + play.World->current->info.music + ".mid");
         }
         if (soundPressed) play.SoundEnabled = !play.SoundEnabled;
-        if ((Down(play, vk::KeyA + ('I' - 'A')) || button2) && seams.OpenInventory)
+        if (Held(play, PlayAction::Inventory) && seams.OpenInventory)
             seams.OpenInventory(play, *this);
     }
     // 8. Run.
-    const bool runKey = Down(play, vk::KeyA + ('X' - 'A')) || button4;
+    const bool runKey = Held(play, PlayAction::Run);
     bool ran = false;
     if (!holding && runKey && !runFlag && anyDirection && !toolLatch) {
         runFlag = true;
@@ -470,7 +469,7 @@ void tPlayer::CheckActions(PlayContext& play) {
         ran = true;
     }
     // 9. Stand and turn.
-    if (!ran && !attackLatch && space && anyDirection && !holding) {
+    if (!ran && !attackLatch && liftKey && anyDirection && !holding) {
         anyDirection = false;
         changeaction(WaitAction);
     }

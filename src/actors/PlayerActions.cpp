@@ -213,7 +213,8 @@ void tWait::call(PlayContext& play) {
         return;
     }
     if (owner.runFlag) return;
-    owner.changeaction(play.KeyState.IsKeyDown(vk::Space) ? owner.WaitAction : owner.DefaultAction);
+    owner.changeaction(play.Controls.KeyHeld(PlayAction::Lift, play.KeyState) ? owner.WaitAction
+                                                                         : owner.DefaultAction);
 }
 
 // ---- lift

@@ -133,10 +133,14 @@ const WarpTouch* WarpTouchOf(uint16_t id) {
 
 } // namespace
 
+// The talk keys are the player's: the lift key (Space), the sword key (Ctrl) and their controller inputs
+// (button 3). Shift for key doors is not a play action and stays fixed.
 TouchKeys ReadTouchKeys(const PlayContext& play) {
-    const bool button3 = play.Joystick && play.Joystick->present && play.Joystick->ButtonDown(3);
-    return {play.KeyState.IsKeyDown(vk::Space), play.KeyState.IsKeyDown(vk::Control),
-            play.KeyState.IsKeyDown(vk::Shift), button3};
+    const TControls& c = play.Controls;
+    const Tjoy* joystick = play.Joystick.get();
+    return {c.KeyHeld(PlayAction::Lift, play.KeyState), c.KeyHeld(PlayAction::Sword, play.KeyState),
+            play.KeyState.IsKeyDown(vk::Shift),
+            c.PadHeld(PlayAction::Lift, joystick) || c.PadHeld(PlayAction::Sword, joystick)};
 }
 
 bool OnScreen(const PlayContext& play, int32_t screenX, int32_t screenY, int32_t width, int32_t height) {

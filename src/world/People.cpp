@@ -12,7 +12,6 @@ namespace kov {
 
 namespace {
 
-constexpr int32_t kSpaceKey = 32;
 // A person's set of more than one frame is an idle loop (breathing, looking round): a frame lasts this many
 // ticks, and each person starts the loop at a point of its own, so a crowd does not breathe in step.
 constexpr int32_t kIdleTicks = 10;
@@ -32,7 +31,8 @@ void ReleaseFrames(PlayContext& play, std::array<TSprite, 16>& frames, const std
 bool ActionPressed(PlayContext& play) {
     // The newest queued key: during play nothing takes keys out of the queue, so the arrow keys of the
     // walk up to a person stand in front of the Space that asks him to talk.
-    return (play.KeyBuffer.lastkey() & 0xFF) == kSpaceKey ||
+    // The lift and talk key (Space unless the player chose another).
+    return play.Controls.Queued(PlayAction::Lift, play.KeyBuffer.lastkey()) ||
            (play.Joystick && play.Joystick->ButtonDown(kActionButton));
 }
 
@@ -74,7 +74,7 @@ void tPerson::calc(PlayContext& play) {
     if (!heroNear) return;
 
     // One press, one answer.
-    if ((play.KeyBuffer.lastkey() & 0xFF) == kSpaceKey) play.KeyBuffer.ClearKey();
+    if (play.Controls.Queued(PlayAction::Lift, play.KeyBuffer.lastkey())) play.KeyBuffer.ClearKey();
     play.World->variables.Assign(script);
     const std::string text = FetchTalkEntry(play, talkFile, talkNumber);
     if (!text.empty()) ShowTalk(play, text);

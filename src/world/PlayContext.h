@@ -9,6 +9,7 @@
 
 #include "core/Random.h"
 #include "core/Surface.h"
+#include "input/Controls.h"
 #include "input/Joystick.h"
 #include "input/KeyBuffer.h"
 #include "input/KeyState.h"
@@ -106,6 +107,7 @@ struct PlayContext {
     TJoyBuff JoyButtonBuffer;
     JoyLastQueued JoyLast;
     std::unique_ptr<Tjoy> Joystick;
+    TControls Controls; // which key and controller input do each play action
 
     // Sound and music.
     std::unique_ptr<tsoundlist> SoundList;

@@ -1,6 +1,7 @@
 #include "support/GameHarness.h"
 
 #include "support/Process.h"
+#include "support/ConfigHome.h"
 
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
@@ -15,6 +16,7 @@ namespace kov::test {
 
 GameHarness::GameHarness(const std::string& script, Options options) {
     KeepSavesOutOfHome();
+    EnsureTestConfigHome(); // the player's own controls are neither read nor written
     platform::BackendOptions backend;
     if (!script.empty()) {
         scriptPath_ = (std::filesystem::temp_directory_path() /

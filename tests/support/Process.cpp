@@ -1,5 +1,7 @@
 #include "support/Process.h"
 
+#include "support/ConfigHome.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@ void KeepSavesOutOfHome() {
 
 RunResult RunCommand(const std::string& command) {
     KeepSavesOutOfHome();
+    EnsureTestConfigHome(); // a game started here keeps its settings in a test folder
     RunResult run;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;

@@ -151,7 +151,8 @@ void GameMenus::ChooseSave(Game& game) {
 }
 
 void GameMenus::Options(Game& game) {
-    static constexpr int kStops[] = {0, 30, 90}; // Help, Credits, Return to Main Menu
+    static constexpr int kStops[] = {0, 30, 60, 90}; // Help, Credits, Controls, Return to Main Menu
+    static constexpr int kLast = int(std::size(kStops)) - 1;
     const int key = int(game.KeyBuffer.RemoveKey());
     ++MenuTick;
     FillSprite(game.BackSprite, 0);
@@ -159,15 +160,16 @@ void GameMenus::Options(Game& game) {
     DrawSprite(game.BackSprite, 170, MenuCursorY + 315, SpinSword[size_t(MenuTick & 7)], false, 1);
     DrawMenuText(game, "Help", 310);
     DrawMenuText(game, "Credits", 340);
+    DrawMenuText(game, "Controls", 370);
     DrawMenuText(game, "Return to Main Menu", 400);
     game.PresentFrame();
     game.PollJoystick();
 
     const bool present = game.Joystick && game.Joystick->present;
     int stop = 0;
-    while (stop < 2 && kStops[stop] < MenuCursorY) ++stop;
+    while (stop < kLast && kStops[stop] < MenuCursorY) ++stop;
     if (key == vk::Down || (present && game.Joystick->DirectionHeld(2))) {
-        if (stop < 2) MenuCursorY = kStops[stop + 1];
+        if (stop < kLast) MenuCursorY = kStops[stop + 1];
     } else if (key == vk::Up || (present && game.Joystick->DirectionHeld(8))) {
         if (stop > 0) MenuCursorY = kStops[stop - 1];
     }
@@ -178,6 +180,8 @@ void GameMenus::Options(Game& game) {
             game.screens->help.Show(game);
         } else if (MenuCursorY == 30) {
             game.screens->credits.Open(game);
+        } else if (MenuCursorY == 60) {
+            game.screens->controls.Open(game);
         } else {
             game.GameMode = KOV_MODE(MainMenu);
         }

@@ -3,6 +3,7 @@
 // docs/architecture.md, "Adding a screen".
 #pragma once
 
+#include "shell/screens/ControlSettings.h"
 #include "shell/screens/CreditsRoll.h"
 #include "shell/screens/EndingSequence.h"
 #include "shell/screens/FlicPlayback.h"
@@ -33,6 +34,7 @@ struct Screens {
     Shop shop;               // "buysell.txt": the shop, opened by "executebuysell"
     SaveGames saves;         // "Save.txt": F2 in play, the main menu's Save
     LoadGames loads;         // "Load.txt": F3 in play, the main menu's Load
+    ControlSettings controls; // "controls.txt": Options > Controls, the inventory's CONTROLCONFIG
 };
 
 } // namespace kov
