@@ -296,38 +296,44 @@ void ReadOneLine(std::string_view line, size_t number, std::array<ReadLine, kPla
         problems.push_back(LineProblem(number, "unknown controller input " + Quote(padText)));
 }
 
-// Two actions holding one input. The inputs the file gives win over defaults: a given input an earlier
-// line already gave goes back to its default (reported); an action left on a default another action took
-// gets that action's default in exchange, as the controls screen swaps them, or none when that is taken
-// too.
+// Two actions holding one input. The inputs the file gives win over defaults, and among them the earlier
+// line: a given input an earlier line already gave goes back to its default (reported). An action left on
+// a default another action took gets that action's default in exchange, as the controls screen swaps
+// them, else the first default nobody holds, else none.
 template <typename Input>
-void ResolveClashes(std::array<Binding, kPlayActionCount>& chosen, std::array<bool, kPlayActionCount>& given,
+void ResolveClashes(std::array<Binding, kPlayActionCount>& chosen, std::array<size_t, kPlayActionCount> lines,
                     Input Binding::*field, bool pad, std::vector<std::string>& problems) {
     const Input none{};
-    auto holder = [&](const Input& value, size_t self, bool givenOnly, size_t upTo) -> std::optional<size_t> {
+    // The action holding value, other than self; with lines, only those given on an earlier line.
+    auto holder = [&](const Input& value, size_t self, size_t beforeLine) -> std::optional<size_t> {
         if (value == none) return std::nullopt;
-        for (size_t j = 0; j < upTo; ++j)
-            if (j != self && (!givenOnly || given[j]) && chosen[j].*field == value &&
-                !TControls::MayShare(PlayAction(j), PlayAction(self), pad))
-                return j;
+        for (size_t j = 0; j < kPlayActionCount; ++j) {
+            if (j == self || chosen[j].*field != value || TControls::MayShare(PlayAction(j), PlayAction(self), pad))
+                continue;
+            if (beforeLine == 0 || (lines[j] != 0 && lines[j] < beforeLine)) return j;
+        }
         return std::nullopt;
     };
     const TControls& defaults = TControls::Defaults();
-    for (size_t i = 0; i < kPlayActionCount; ++i) {
-        if (!given[i] || !holder(chosen[i].*field, i, true, i)) continue;
+    std::array<size_t, kPlayActionCount> byLine{};
+    for (size_t i = 0; i < kPlayActionCount; ++i) byLine[i] = i;
+    std::stable_sort(byLine.begin(), byLine.end(), [&](size_t a, size_t b) { return lines[a] < lines[b]; });
+    for (size_t i : byLine) {
+        if (lines[i] == 0) continue;
+        const std::optional<size_t> earlier = holder(chosen[i].*field, i, lines[i]);
+        if (!earlier) continue;
         const Input& value = chosen[i].*field;
-        problems.push_back(std::string(ActionName(PlayAction(i))) + ": " +
-                           (pad ? PadLabel(PadInputOf(value)) : KeyLabel(KeyOf(value))) + " is already taken");
+        problems.push_back(LineProblem(lines[i], (pad ? PadLabel(PadInputOf(value)) : KeyLabel(KeyOf(value))) +
+                                                     " is already taken by " + std::string(ActionName(PlayAction(*earlier)))));
         chosen[i].*field = defaults.Of(PlayAction(i)).*field;
-        given[i] = false;
+        lines[i] = 0;
     }
     for (size_t i = 0; i < kPlayActionCount; ++i) {
-        if (given[i]) continue;
-        const std::optional<size_t> taker = holder(chosen[i].*field, i, false, kPlayActionCount);
+        if (lines[i] != 0) continue;
+        const std::optional<size_t> taker = holder(chosen[i].*field, i, 0);
         if (!taker) continue;
-        // The taker's default first, else the first default nobody holds.
         Input replacement = defaults.Of(PlayAction(*taker)).*field;
-        for (size_t j = 0; holder(replacement, i, false, kPlayActionCount); ++j)
+        for (size_t j = 0; holder(replacement, i, 0); ++j)
             replacement = j < kPlayActionCount ? defaults.Of(PlayAction(j)).*field : none;
         chosen[i].*field = replacement;
     }
@@ -351,15 +357,15 @@ TControls ParseControls(std::string_view text, std::vector<std::string>& problem
     const TControls& defaults = TControls::Defaults();
     std::array<Binding, kPlayActionCount> chosen{};
     for (size_t i = 0; i < kPlayActionCount; ++i) chosen[i] = defaults.Of(PlayAction(i));
-    std::array<bool, kPlayActionCount> keyGiven{}, padGiven{};
+    std::array<size_t, kPlayActionCount> keyLines{}, padLines{}; // the line that gave it, 0 for none
     for (size_t i = 0; i < kPlayActionCount; ++i) {
         if (read[i].key) chosen[i].key = *read[i].key;
         if (read[i].pad) chosen[i].pad = *read[i].pad;
-        keyGiven[i] = read[i].key.has_value();
-        padGiven[i] = read[i].pad.has_value();
+        keyLines[i] = read[i].key ? read[i].number : 0;
+        padLines[i] = read[i].pad ? read[i].number : 0;
     }
-    ResolveClashes(chosen, keyGiven, &Binding::key, false, problems);
-    ResolveClashes(chosen, padGiven, &Binding::pad, true, problems);
+    ResolveClashes(chosen, keyLines, &Binding::key, false, problems);
+    ResolveClashes(chosen, padLines, &Binding::pad, true, problems);
     TControls controls;
     for (size_t i = 0; i < kPlayActionCount; ++i) controls.Set(PlayAction(i), chosen[i]);
     return controls;

@@ -1,7 +1,7 @@
 #include "support/GameHarness.h"
 
-#include "support/Process.h"
 #include "support/ConfigHome.h"
+#include "support/Process.h"
 
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"

@@ -44,6 +44,7 @@ public:
     void Step(Game& game);
 
     bool IsOpen() const { return open_; }
+    GameModeRef ReturnMode() const { return ControlsReturnMode; }
     // The action a chosen line waits a key or button for.
     std::optional<PlayAction> Waiting() const { return waiting_; }
     std::string Message() const;
