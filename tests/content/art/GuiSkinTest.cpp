@@ -310,6 +310,11 @@ TEST(GuiSkin, EveryScreenOfTheDataLoadsWithoutALogLine) {
                     }
                     for (int i = 0; i < list->Count(); ++i)
                         EXPECT_GT(list->Button(i)->Width, 0) << list->Button(i)->Name << " has no picture";
+                } else if (const auto* lines = dynamic_cast<const kov::TTextList*>(object.get())) {
+                    // A text list's lines are boxes the game fills; the hand shows which is chosen.
+                    EXPECT_TRUE(lines->Hand && lines->Hand->Count() > 0) << object->Name << " has no hand";
+                    for (int i = 0; i < lines->Count(); ++i)
+                        EXPECT_NE(lines->Box(i)->Font, nullptr) << object->Name << " line " << i << " has no font";
                 } else if (const auto* box = dynamic_cast<const kov::TTextBox*>(object.get()); box && box->TextOn) {
                     EXPECT_NE(box->Font, nullptr) << object->Name << " shows text without a font";
                     EXPECT_FALSE(box->Picture.Empty()) << object->Name << " has no text picture";
