@@ -194,6 +194,36 @@ TEST(ControlsScreen, AChangeInTheMiddleOfAGameAppliesAtOnce) {
     EXPECT_TRUE(play.StrikesUntil(9800));
 }
 
+// Opened over another running screen, as the inventory's CONTROLCONFIG button does: that screen stands
+// aside and, once the controls close, is the running screen again with its typed keys recorded.
+TEST(ControlsScreen, OpenedOverAnotherScreenHandsItBackWhole) {
+    test::TempConfigHome config;
+    Options options;
+    options.level = "town";
+    options.atX = 560;
+    options.atY = 460;
+    test::GameHarness harness("2000 press Z\n2600 press ESC\n", options);
+    Game& game = harness.game();
+    ASSERT_TRUE(harness.RunUntilMode("PlayMode", 2000));
+    harness.RunFor(300);
+    game.screens->help.Show(game);
+    ASSERT_EQ(harness.Mode(), "HelpScreenMode");
+    const TGUI* help = game.screens->help.Screen();
+    game.screens->controls.Open(game);
+    ASSERT_EQ(harness.Mode(), "ControlsScreenMode");
+    EXPECT_EQ(game.Gui.Current, game.screens->controls.Screen());
+    EXPECT_EQ(Screen(harness).ReturnMode().name, std::string("HelpScreenMode"));
+    harness.RunFor(2300 - harness.Elapsed());
+    EXPECT_EQ(harness.Mode(), "ControlsScreenMode") << "a key that binds nothing leaves it open";
+    harness.RunFor(3000 - harness.Elapsed());
+    EXPECT_EQ(harness.Mode(), "HelpScreenMode");
+    EXPECT_EQ(game.Gui.Current, help);
+    EXPECT_TRUE(game.Gui.Running);
+    EXPECT_FALSE(game.KeyBuffer.KeyPolling) << "the help still records the keys";
+    harness.RunFor(2000);
+    EXPECT_EQ(harness.Mode(), "HelpScreenMode") << "seconds later";
+}
+
 // A damaged controls file: one log line naming it; its good lines still count.
 TEST(ControlsScreen, ADamagedFileAtStartIsReportedOnceAndItsGoodLinesApply) {
     test::TempConfigHome config;

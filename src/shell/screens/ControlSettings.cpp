@@ -73,6 +73,11 @@ void ControlSettings::Open(Game& game) {
     releaseKey_ = releaseButton_ = 0;
     screen_->Screen = game.BackSprite;
     OpenOver(game, KOV_MODE(ControlsScreenMode), ControlsReturnMode);
+    // Opened over another screen (the inventory's options): that screen stands aside while this one
+    // runs, and gets the pointer and its typed keys back afterwards.
+    underScreen_ = game.Gui;
+    underRecording_ = !game.KeyBuffer.KeyPolling;
+    game.Gui.Running = false;
     screen_->Start();
     // One text box per line, the first line on top (a text list puts each new box in front).
     list_->ClearAll();
@@ -92,7 +97,15 @@ void ControlSettings::Close(Game& game) {
     waiting_.reset();
     screen_->Stop();
     HandBack(game, ControlsReturnMode);
-    game.KeyBuffer.StopRec();
+    if (underScreen_.Running) {
+        game.Gui.Current = underScreen_.Current;
+        game.Gui.StartActive = underScreen_.StartActive;
+        game.Gui.Running = true;
+    }
+    if (underRecording_)
+        game.KeyBuffer.StartRec();
+    else
+        game.KeyBuffer.StopRec();
 }
 
 void ControlSettings::Step(Game& game) {

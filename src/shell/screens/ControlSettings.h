@@ -12,6 +12,7 @@
 #include "gui/Gui.h"
 #include "input/Controls.h"
 #include "shell/GameMode.h"
+#include "world/PlayContext.h"
 
 #include <bitset>
 #include <memory>
@@ -71,6 +72,8 @@ private:
     TTextList* list_ = nullptr;
     std::string controlsFile_;
     GameModeRef ControlsReturnMode;
+    GuiScreenState underScreen_; // the GUI screen running when this one opened, if any
+    bool underRecording_ = false;
     bool open_ = false;
     Request request_ = Request::None;
     int chosenRow_ = -1;
