@@ -313,7 +313,8 @@ TEST_F(QuestLevels, TheStartOfANewGameIsOnOpenGroundOfTheTown) {
 }
 
 TEST_F(QuestLevels, InitSetsTheStartingVariables) {
-    EXPECT_TRUE(script::ConditionHolds("ostalive = 1", world().variables));
+    EXPECT_TRUE(script::ConditionHolds("ostalive = 0", world().variables));
+    EXPECT_TRUE(script::ConditionHolds("atthrone = false", world().variables));
     EXPECT_TRUE(script::ConditionHolds("candleman = 0", world().variables));
     EXPECT_TRUE(script::ConditionHolds("gotgift = false", world().variables));
     EXPECT_TRUE(script::ConditionHolds("gamewin = false", world().variables));
@@ -352,8 +353,8 @@ TEST_F(QuestLevels, TheCastleGateDependsOnOst) {
     };
     EXPECT_EQ(ids().count(14), 1u);
     EXPECT_EQ(ids().count(113), 0u);
-    // Ost falls.
-    RunLevelScriptText(game(), "ostalive = 0", "test", world().levelInfo, world().variables, world().objects);
+    // Ost falls: he marks it himself.
+    RunLevelScriptText(game(), "ostalive = 1", "test", world().levelInfo, world().variables, world().objects);
     ASSERT_TRUE(Enter("castlegate"));
     EXPECT_EQ(ids().count(14), 0u);
     EXPECT_EQ(ids().count(113), 1u);
