@@ -37,6 +37,7 @@ Game::~Game() = default;
 // Keys that produce characters arrive through FormKeyPress; every other key is queued here, once per
 // key-down message (auto-repeats included, since the repeat delay is zero).
 void Game::FormKeyDown(int virtualKey) {
+    LastKeyDown = virtualKey;
     if (vk::IsCharacterKey(virtualKey)) return;
     if (!KeyHeld) {
         KeyHeld = true;

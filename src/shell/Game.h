@@ -60,6 +60,7 @@ struct Game final : PlayContext, platform::InputSink {
     // Window input: key repeat, clicks outside GUI screens.
     bool KeyHeld = false;
     int32_t KeyRepeatWait = 0;
+    int32_t LastKeyDown = 0; // the last key that went down, typing or not (the controls screen binds it)
 
     // Run control.
     bool TimersStarted = false; // window timer bookkeeping: events fired since TimerOrigin

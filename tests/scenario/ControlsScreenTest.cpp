@@ -194,6 +194,28 @@ TEST(ControlsScreen, AChangeInTheMiddleOfAGameAppliesAtOnce) {
     EXPECT_TRUE(play.StrikesUntil(9800));
 }
 
+// The window's key-down events count too: a press too short for any step to see the key down still
+// binds, while the repeats of the Enter that chose the line, still held, do not.
+TEST(ControlsScreen, AShortPressBindsAndTheHeldEnterRepeatingDoesNot) {
+    test::TempConfigHome config;
+    test::GameHarness harness(kToControls + Presses(3400, "DOWN", kSwordRow) + "4600 down ENTER\n5600 up ENTER\n");
+    Game& game = harness.game();
+    harness.RunFor(5000);
+    ASSERT_EQ(Screen(harness).Waiting(), PlayAction::Sword);
+    game.FormKeyDown(vk::Return); // the window repeating the held key
+    harness.RunFor(300);
+    EXPECT_EQ(Screen(harness).Waiting(), PlayAction::Sword);
+    EXPECT_EQ(game.Controls.Of(PlayAction::Sword).key, vk::Control);
+    harness.RunFor(6000 - harness.Elapsed());
+    game.FormKeyDown('Q'); // down and up again between two steps: the key state never shows it
+    harness.RunFor(300);
+    EXPECT_FALSE(Screen(harness).Waiting());
+    EXPECT_EQ(game.Controls.Of(PlayAction::Sword).key, 'Q');
+    harness.RunFor(2000);
+    EXPECT_EQ(harness.Mode(), "ControlsScreenMode") << "seconds later";
+    EXPECT_EQ(game.Controls.Of(PlayAction::Sword).key, 'Q');
+}
+
 // Opened over another running screen, as the inventory's CONTROLCONFIG button does: that screen stands
 // aside and, once the controls close, is the running screen again with its typed keys recorded.
 TEST(ControlsScreen, OpenedOverAnotherScreenHandsItBackWhole) {

@@ -161,6 +161,8 @@ void ControlSettings::Choose(Game& game, int row) {
 // What is down as the wait begins (the Enter or button that chose the line) counts only once let go.
 void ControlSettings::SnapshotInput(Game& game) {
     for (int key = 1; key < 256; ++key) keysDown_[size_t(key)] = game.platform.input->IsKeyDown(key);
+    heldSinceChosen_ = keysDown_;
+    game.LastKeyDown = 0;
     game.PollJoystick();
     const bool present = game.Joystick && game.Joystick->present;
     buttonsDown_ = present ? game.Joystick->buttons : 0;
@@ -174,7 +176,13 @@ void ControlSettings::Capture(Game& game) {
         const bool down = input.IsKeyDown(key);
         if (down && !keysDown_[size_t(key)] && !pressed) pressed = key;
         keysDown_[size_t(key)] = down;
+        if (!down) heldSinceChosen_[size_t(key)] = false;
     }
+    // A press too short for any step to see it down still went down (a key's repeats while it is held
+    // from the choice do not count).
+    const int latched = game.LastKeyDown;
+    game.LastKeyDown = 0;
+    if (!pressed && latched > 0 && latched < 256 && !heldSinceChosen_[size_t(latched)]) pressed = latched;
     if (pressed == vk::Escape) {
         Say(kIdleText);
         EndCapture(game, pressed, 0);

@@ -81,6 +81,7 @@ private:
     // Keys and buttons down when the wait began, or the one just bound while it is still held: they
     // count only once let go.
     std::bitset<256> keysDown_;
+    std::bitset<256> heldSinceChosen_;
     uint32_t buttonsDown_ = 0;
     uint32_t directionsDown_ = 0;
     int releaseKey_ = 0;
