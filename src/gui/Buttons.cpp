@@ -142,6 +142,7 @@ void TButton::OverlayAll(const TSprite& picture) {
 
 void TButton::UpdateButton(const tItemInformation& item, const TSprite& highlight, const GuiFiles& files) {
     Enabled = true;
+    Marked = false;
     Width = Height = 0;
     SetBeforeClick(IconFrames(item, files));
     auto slide = BeforeClick->Duplicate();
@@ -467,7 +468,10 @@ void TButtonList::AddItems(const tItemmList& items, int32_t kind, bool mark,
         auto button = std::make_unique<TButton>();
         button->CreateButton(item, Highlight, files);
         button->Name = ItemButtonName(item.ID, n++, item.DisplayName);
-        if (mark && IsEquipped(item.ID, equipped)) button->OverlayAll(SpecialImage);
+        if (mark && IsEquipped(item.ID, equipped)) {
+            button->OverlayAll(SpecialImage);
+            button->Marked = true;
+        }
         AddButton(std::move(button));
     }
 }
@@ -492,6 +496,7 @@ void TButtonList::ProcessEquiped(const tItemmList& items, std::span<const uint16
         button->CreateButton(item, Highlight, files);
         button->Name = ItemButtonName(item.ID, n++, item.DisplayName);
         button->OverlayAll(SpecialImage);
+        button->Marked = true;
         AddButton(std::move(button));
     }
 }
@@ -506,7 +511,10 @@ void TButtonList::UpdateResource(const tItemmList& items, int32_t kind, bool mar
         TButton* b = Button(FindByName(ItemButtonName(item.ID, n++, item.DisplayName)));
         if (!b) continue;
         b->UpdateButton(item, Highlight, files);
-        if (mark && IsEquipped(item.ID, equipped)) b->OverlayAll(SpecialImage);
+        if (mark && IsEquipped(item.ID, equipped)) {
+            b->OverlayAll(SpecialImage);
+            b->Marked = true;
+        }
     }
 }
 

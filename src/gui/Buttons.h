@@ -56,6 +56,7 @@ public:
     std::string SlideSound;
     int32_t JoyB = 0;      // joystick button that presses the button
     uint8_t SelectKey = 0; // key that presses the button
+    bool Marked = false;   // an item button wearing its list's SpecialImage (an equipped item)
 
     const char* KindName() const override { return "button"; }
     void Update(TSprite& screen) override;

@@ -124,6 +124,12 @@ void BuildWorld(Game& game) {
         hero->seams.OpenSave = [&game](PlayContext&, tPlayer& h) { game.screens->saves.OpenSave(game, h); };
         hero->seams.OpenLoad = [&game](PlayContext&, tPlayer& h) { game.screens->loads.OpenLoad(game, h, false); };
         hero->seams.StartEnding = [&game](PlayContext&) { game.GameMode = KOV_MODE(EndingStart); };
+        hero->seams.OpenInventory = [&game](PlayContext&, tPlayer& player) {
+            game.screens->inventory.Open(game, player.stats.PlayerResourceList, player);
+        };
+        hero->seams.InventoryExists = [&game](PlayContext&) { return game.screens->inventory.Exists(); };
+        hero->seams.RefreshInventory = [&game](PlayContext&, tPlayer&) { game.screens->inventory.Refresh(); };
+        hero->seams.CloseInventory = [&game](PlayContext&) { game.screens->inventory.Close(game); };
     }
 }
 

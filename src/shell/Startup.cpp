@@ -42,6 +42,7 @@ void LoadGuiScreens(Game& game) {
     game.screens->saves.BuildSaveScreen(game, "Save.txt");
     game.screens->loads.BuildLoadScreen(game, "Load.txt");
     game.screens->controls.Build(game, "controls.txt", ControlsFilePath()); // the player's keys too
+    game.screens->inventory.Load(game);
     if (MonsterServices* monsters = MonsterServicesOf(game))
         monsters->OpenCandleTrade = [&game](PlayContext&, tMonster& seller) {
             if (tPlayer* buyer = FindHero(game)) game.screens->yesNo.Open(game, *buyer, seller);

@@ -5,6 +5,7 @@
 #include "actors/PlayerActions.h"
 #include "audio/MusicPlayer.h"
 #include "audio/SoundList.h"
+#include "gui/Buttons.h"
 #include "gui/Gui.h"
 #include "gui/TextDisplays.h"
 #include "platform/Files.h"
@@ -258,6 +259,11 @@ std::string StateDumpJson(const Game& game) {
             json.String(screen->ActiveObject->Name);
         else
             json.Null();
+        if (screen == game.screens->inventory.Screen()) {
+            // The inventory's page: "items", "magic", "weapons", "status", "options" or "none".
+            json.Key("page");
+            json.String(Inventory::PageName(game.screens->inventory.CurrentPage()));
+        }
         json.Key("objects");
         json.Open('[');
         for (const auto& object : screen->Objects()) {
@@ -276,6 +282,20 @@ std::string StateDumpJson(const Game& game) {
             json.Number(o.Top);
             json.Key("text");
             json.String(o.ShownText());
+            if (const auto* list = dynamic_cast<const TButtonList*>(&o)) {
+                // Every button of a list by name ("101ID0|Short Sword" for an item), marked when equipped.
+                json.Key("buttons");
+                json.Open('[');
+                for (int i = 0; i < list->Count(); ++i) {
+                    json.Open('{');
+                    json.Key("name");
+                    json.String(list->Button(i)->Name);
+                    json.Key("marked");
+                    json.Bool(list->Button(i)->Marked);
+                    json.Close('}');
+                }
+                json.Close(']');
+            }
             json.Close('}');
         }
         json.Close(']');

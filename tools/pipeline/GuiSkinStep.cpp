@@ -5,6 +5,8 @@
 // the description files, stored under their own names.
 #include "pipeline/FontRenderer.h"
 #include "pipeline/People.h"
+#include "pipeline/HeroArt.h"
+#include "pipeline/ItemArt.h"
 #include "pipeline/Pipeline.h"
 #include "pipeline/art/ContentFiles.h"
 #include "pipeline/art/GuiSkin.h"
@@ -135,6 +137,21 @@ const std::map<std::string, Painter>& Painters() {
          [](const art::Args& a, const std::string&, const art::SkinColours& c) {
              return Frames{PaintPortrait(a, c)};
          }},
+        {"iconbutton",
+         [](const art::Args& a, const std::string&, const art::SkinColours& c) {
+             const writers::Image16 icon = PaintItem(a.Str("icon"), ItemColour(a.Str("main")), ItemColour(a.Str("trim")),
+                                                     a.Int("iconsize", 28));
+             return art::PaintSkinIconButton(Positive(a, "width"), Positive(a, "height"), a.Str("label"),
+                                             a.Int("size", 14), icon, c);
+         }},
+        {"highlight",
+         [](const art::Args& a, const std::string&, const art::SkinColours& c) {
+             return Frames{art::PaintSkinHighlight(Positive(a, "size", 128), c)};
+         }},
+        {"mark",
+         [](const art::Args& a, const std::string&, const art::SkinColours& c) {
+             return Frames{art::PaintSkinEquipMark(Positive(a, "size", 128), c)};
+         }},
         {"font", [](const art::Args& a, const std::string& entry,
                     const art::SkinColours&) { return PaintFont(a, entry); }},
     };
@@ -159,6 +176,30 @@ void PreviewFrames(const std::string& name, const Frames& frames) {
     throw std::runtime_error(source.string() + ":" + std::to_string(line) + ": " + message);
 }
 
+// The hero standing, facing the player, scaled up on a panel: the inventory's status page.
+Frames PaintHeroPortrait(const art::Args& args, const art::SkinColours& colours, const fs::path& heroFolder) {
+    const int width = Positive(args, "width"), height = Positive(args, "height");
+    const int scale = args.Int("scale", 2);
+    if (scale < 1 || scale > 8) throw std::invalid_argument("scale=" + std::to_string(scale) + " must lie in 1..8");
+    const std::string sheet = args.Str("sheet");
+    const int frameIndex = args.Int("frame", 0);
+    writers::Image16 picture = art::PaintSkinPanel(width, height, colours, args.Int("border", 4), uint32_t(args.Int("seed", 1)));
+    const HeroArt hero = PaintHeroArt(heroFolder);
+    const auto set = std::find_if(hero.sets.begin(), hero.sets.end(), [&](const HeroArtSet& s) { return s.name == sheet; });
+    if (set == hero.sets.end() || frameIndex < 0 || frameIndex >= int(set->frames.size()))
+        throw std::invalid_argument("sheet=" + sheet + " frame=" + std::to_string(frameIndex) + " is not a hero frame");
+    const writers::Image16& frame = set->frames[size_t(frameIndex)];
+    const int left = args.Int("x", (width - frame.width * scale) / 2);
+    const int top = args.Int("y", (height - frame.height * scale) / 2);
+    for (int y = 0; y < frame.height * scale; ++y)
+        for (int x = 0; x < frame.width * scale; ++x) {
+            const uint16_t word = frame.At(x / scale, y / scale);
+            const int px = left + x, py = top + y;
+            if (word != 0 && px >= 0 && py >= 0 && px < width && py < height) picture.At(px, py) = word;
+        }
+    return Frames{picture};
+}
+
 void BuildSkin(BuildContext& context, const fs::path& source, const art::Palette& palette) {
     art::SkinColours colours;
     for (const art::RecipeLine& line : art::ReadRecipe(art::ReadTextFile(source), source.string())) {
@@ -170,6 +211,12 @@ void BuildSkin(BuildContext& context, const fs::path& source, const art::Palette
                 colours.gem = args.Color("gem");
                 colours.text = args.Color("text");
                 colours.ink = args.Color("ink");
+            } else if (line.command == "heroportrait") {
+                if (line.positional.size() != 1 || fs::path(line.positional[0]).extension() != ".vsp")
+                    Fail(source, line.number, "heroportrait: give one entry name ending in .vsp");
+                const Frames frames = PaintHeroPortrait(args, colours, context.Content() / "hero");
+                PreviewFrames("gui-" + fs::path(line.positional[0]).stem().string(), frames);
+                context.AddEntry(kItemArchive, line.positional[0], writers::WriteVsp(frames));
             } else {
                 const auto painter = Painters().find(line.command);
                 if (painter == Painters().end()) Fail(source, line.number, "unknown piece '" + line.command + "'");

@@ -12,6 +12,7 @@
 #include "shell/screens/LoadGames.h"
 #include "shell/screens/SaveGames.h"
 #include "shell/screens/Shop.h"
+#include "shell/screens/Inventory.h"
 #include "shell/screens/TitleArchive.h"
 #include "shell/screens/TitleSequence.h"
 #include "shell/screens/YesNoQuestion.h"
@@ -35,6 +36,7 @@ struct Screens {
     SaveGames saves;         // "Save.txt": F2 in play, the main menu's Save
     LoadGames loads;         // "Load.txt": F3 in play, the main menu's Load
     ControlSettings controls; // "controls.txt": Options > Controls, the inventory's CONTROLCONFIG
+    Inventory inventory;     // "Inventory.txt": I or joystick button 2 in play
 };
 
 } // namespace kov

@@ -304,8 +304,11 @@ TEST(GuiSkin, EveryScreenOfTheDataLoadsWithoutALogLine) {
                 ++visible;
                 const auto& shown = static_cast<const kov::TGUIVisObject&>(*object);
                 if (const auto* list = dynamic_cast<const kov::TButtonList*>(object.get())) {
-                    // An item list (a HIGHLIGHT over its icons) is filled by the game when the screen opens.
-                    if (list->Highlight.Empty()) {
+                    // Item lists (a HIGHLIGHT over their icons, or an equipped mark) are filled by the game when
+                    // the screen opens, and the inventory's NULLLIST is empty by design: it only takes the focus.
+                    const bool filledByGame =
+                        !list->Highlight.Empty() || !list->SpecialImage.Empty() || object->Name == "NULLLIST";
+                    if (!filledByGame) {
                         EXPECT_GT(list->Count(), 0) << object->Name << " holds no buttons";
                     }
                     for (int i = 0; i < list->Count(); ++i)

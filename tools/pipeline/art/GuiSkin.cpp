@@ -246,3 +246,69 @@ writers::Image16 PaintSkinCursor(int width, int height, bool pressed, const Skin
 }
 
 } // namespace kov::art
+
+namespace kov::art {
+
+std::vector<writers::Image16> PaintSkinIconButton(int width, int height, const std::string& label, int textSize,
+                                                  const writers::Image16& icon, const SkinColours& colours) {
+    std::vector<writers::Image16> frames;
+    const int iconLeft = 8, textLeft = iconLeft + icon.width + 8;
+    for (Look look : kLooks) {
+        Piece piece(width, height, true);
+        PaintButtonFace(piece, look, colours, 2);
+        LetterStyle style;
+        style.fill = {look == Look::Lit ? Rgb{255, 255, 240} : Lighter(colours.text, 0.1f),
+                      look == Look::Lit ? colours.text : colours.border};
+        style.outline = colours.ink;
+        style.outlineWidth = 1;
+        Mask text = RenderText("DejaVuSans-Bold.ttf", textSize, label);
+        const int shift = look == Look::Pressed ? 1 : 0;
+        text.MoveTo(textLeft + shift, (height - text.Height()) / 2 + shift);
+        DrawLettering(piece.canvas, text, style);
+        piece.RoundCorners(3);
+        writers::Image16 frame = piece.ToFrame();
+        const int top = (height - icon.height) / 2 + shift;
+        for (int y = 0; y < icon.height; ++y)
+            for (int x = 0; x < icon.width; ++x) {
+                const int fx = iconLeft + shift + x, fy = top + y;
+                if (icon.At(x, y) != 0 && fx >= 0 && fy >= 0 && fx < width && fy < height) frame.At(fx, fy) = icon.At(x, y);
+            }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+writers::Image16 PaintSkinHighlight(int size, const SkinColours& colours) {
+    Piece piece(size, size, false);
+    const Rgb light = Lighter(colours.border, 0.45f);
+    piece.FillRect(0, 0, size, 2, light);
+    piece.FillRect(0, size - 2, size, size, light);
+    piece.FillRect(0, 0, 2, size, light);
+    piece.FillRect(size - 2, 0, size, size, light);
+    // Brighter corners, like the gems of a panel.
+    const int c = std::max(3, size / 6);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{size - c, 0}, std::pair{0, size - c}, std::pair{size - c, size - c}})
+        piece.FillRect(x, y, x + c, y + c, Rgb{255, 250, 220});
+    return piece.ToFrame();
+}
+
+writers::Image16 PaintSkinEquipMark(int size, const SkinColours& colours) {
+    Piece piece(size, size, false);
+    const float r = std::max(3.0f, float(size) / 6.0f);
+    const float cx = float(size) - r - 1.5f, cy = float(size) - r - 1.5f;
+    std::vector<Point> gem;
+    for (int i = 0; i < 16; ++i) {
+        const float a = float(i) * 6.2831853f / 16.0f;
+        gem.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    piece.Fill(gem, colours.border);
+    std::vector<Point> inner;
+    for (const Point& p : gem) inner.push_back({cx + (p.x - cx) * 0.6f, cy + (p.y - cy) * 0.6f});
+    piece.Fill(inner, colours.gem);
+    piece.FillRect(int(cx - r * 0.3f), int(cy - r * 0.3f), int(cx - r * 0.3f) + 1, int(cy - r * 0.3f) + 1,
+                   Rgb{255, 250, 220});
+    piece.Outline(colours.ink);
+    return piece.ToFrame();
+}
+
+} // namespace kov::art

@@ -38,4 +38,12 @@ std::vector<writers::Image16> PaintSkinHand(int width, int height, bool grey, co
 // The mouse pointer, its tip at (0, 0); pressed: the click cursor, lit and drawn one pixel in.
 writers::Image16 PaintSkinCursor(int width, int height, bool pressed, const SkinColours& colours);
 
+// A button with a picture at its left and the label beside it: idle, pointed at, pressed.
+std::vector<writers::Image16> PaintSkinIconButton(int width, int height, const std::string& label, int textSize,
+                                                  const writers::Image16& icon, const SkinColours& colours);
+// A bright square ring with lit corners, laid over an item's icon when it is pointed at or pressed.
+writers::Image16 PaintSkinHighlight(int size, const SkinColours& colours);
+// A small gem in the lower right corner, laid over the icons of equipped items.
+writers::Image16 PaintSkinEquipMark(int size, const SkinColours& colours);
+
 } // namespace kov::art
