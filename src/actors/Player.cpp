@@ -212,24 +212,6 @@ void tPlayer::DropLostEquipment(PlayContext& play) {
         SetUseItem(play, nullptr);
 }
 
-// ---- stand-in until the inventory screen exists (remove with this function, its flag and its call):
-// a new game's hero equips the first sword and the first tool he gets, so a find is of use at once.
-void tPlayer::EquipFirstFinds(PlayContext& play) {
-    for (auto [slot, pending] : {std::pair{SlotSword, &firstSwordPending}, std::pair{SlotTool, &firstToolPending}}) {
-        if (!*pending) continue;
-        if (stats.equipment.numbers[size_t(slot)] != 0) {
-            *pending = false;
-            continue;
-        }
-        for (const tItemInformation& held : stats.PlayerResourceList) {
-            if (SlotOfKind(held.Kind) != slot) continue;
-            Equip(play, uint16_t(held.ID));
-            *pending = false;
-            break;
-        }
-    }
-}
-
 tTeenPlayer::tTeenPlayer(PlayContext& play, int32_t x_, int32_t y_) : tPlayer(play, x_, y_) {
     width = 16;
     height = 30;
@@ -253,7 +235,6 @@ tTeenPlayer::tTeenPlayer(PlayContext& play, int32_t x_, int32_t y_) : tPlayer(pl
     stats.level = 0;
     GainLevel(play, stats, kPlayerInfoFile);
     stats.hitPoints = stats.maxHitPoints;
-    firstSwordPending = firstToolPending = true;
 }
 
 // ---- small helpers
@@ -309,7 +290,6 @@ void tPlayer::calc(PlayContext& play) {
     retired_.clear();
     retiredProps_.clear();
     DropLostEquipment(play);
-    EquipFirstFinds(play);
     TileInFront(play);
     prevX = x;
     prevY = y;
@@ -426,6 +406,15 @@ void tPlayer::CheckActions(PlayContext& play) {
     const bool musicPressed = musicKey && !musicKeyWasDown, soundPressed = soundKey && !soundKeyWasDown;
     musicKeyWasDown = musicKey;
     soundKeyWasDown = soundKey;
+    // The inventory's key (or button) still held from closing the inventory, or any screen over the play,
+    // does not open it.
+    if (play.Gui.Stops != guiStopsSeen) {
+        guiStopsSeen = play.Gui.Stops;
+        inventoryKeyWasDown = true;
+    }
+    const bool inventoryKey = Held(play, PlayAction::Inventory);
+    const bool inventoryPressed = inventoryKey && !inventoryKeyWasDown;
+    inventoryKeyWasDown = inventoryKey;
     if (lift && canLift && !attackLatch && !holding) {
         attackLatch = 1;
         canLift = false;
@@ -449,8 +438,7 @@ void tPlayer::CheckActions(PlayContext& play) {
                 music.PlayMusic("music\\" + play.World->current->info.music + ".mid");
         }
         if (soundPressed) play.SoundEnabled = !play.SoundEnabled;
-        if (Held(play, PlayAction::Inventory) && seams.OpenInventory)
-            seams.OpenInventory(play, *this);
+        if (inventoryPressed && seams.OpenInventory) seams.OpenInventory(play, *this);
     }
     // 8. Run.
     const bool runKey = Held(play, PlayAction::Run);

@@ -90,9 +90,6 @@ public:
     static const char* StrokeSheet(const tProp& weapon);
     // Drops the props and actions of equipped items that are no longer in the inventory.
     void DropLostEquipment(PlayContext& play);
-    // Until the inventory screen exists: equips the first sword and first tool a new game's hero gets.
-    void EquipFirstFinds(PlayContext& play);
-    bool firstSwordPending = false, firstToolPending = false;
     // Shows a status message for 133 ticks.
     void ShowStatusMessage(const std::string& text) override;
     // Whether the hero could stand at (px, py) (the move test with his box).
@@ -188,6 +185,8 @@ public:
     // it stays down (a press of a few ticks would leave the setting to chance).
     bool musicKeyWasDown = false;
     bool soundKeyWasDown = false;
+    bool inventoryKeyWasDown = false;
+    uint32_t guiStopsSeen = 0; // PlayContext::Gui.Stops at the last tick
     bool firstTickDone = false;
     bool refreshInventory = false;
     // Set by level scripts while the hero is in a town.

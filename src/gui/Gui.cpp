@@ -184,6 +184,7 @@ void TGUI::Stop() {
         }
     }
     if (Play) {
+        ++Play->Gui.Stops;
         Play->Gui.Running = false;
         if (Play->Gui.Current == this) ActiveObject = Play->Gui.StartActive;
         Play->MouseClicked = false;

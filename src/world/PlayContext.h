@@ -43,6 +43,7 @@ struct GuiScreenState {
     bool Running = false;
     int32_t MouseX = 0;
     int32_t MouseY = 0;
+    uint32_t Stops = 0; // screens closed so far: a key still held from one is not a new press in play
 };
 
 // Archive names of the data folder.

@@ -94,7 +94,7 @@ bool Carries(Game& game, int32_t itemNumber) {
     constexpr int32_t kShortSword = 101;
     if (!Holds(game, "gotsword = true")) return ::testing::AssertionFailure() << "the tin was not opened";
     if (!Carries(game, kShortSword)) return ::testing::AssertionFailure() << "the short sword is not carried";
-    // The first sword a new game's hero finds is in his hand at once.
+    // Put in his hand through the inventory.
     const tPlayer* hero = FindHero(game);
     if (!hero || hero->stats.equipment.Sword() != kShortSword)
         return ::testing::AssertionFailure() << "the short sword is not equipped";

@@ -37,6 +37,11 @@ public:
     Game& game() { return harness_->game(); }
     tPlayer& Hero() { return *FindHero(game()); }
     void Give(const std::string& name, int32_t count = 1) { ItemServicesOf(game())->GiveItem(game(), name, count); }
+    // Given and put in hand, as choosing it in the inventory does.
+    void GiveAndEquip(const std::string& name, uint16_t number) {
+        Give(name);
+        Hero().Equip(game(), number);
+    }
     tItemInformation* Held(uint16_t number) { return Hero().stats.PlayerResourceList.FindItemNumber(number); }
     void RunFor(uint32_t ms) { harness_->RunFor(ms); }
     // Runs until done() holds or ms pass; answers whether it held.
@@ -60,25 +65,33 @@ private:
     std::unique_ptr<test::GameHarness> harness_;
 };
 
-TEST(CombatInTheGame, ANewGameEquipsTheFirstSwordAndToolItGets) {
+TEST(CombatInTheGame, FindsStayInThePackUntilEquippedAndComeOffWhenEquippedAgain) {
     Combat play("northfield", 300, 300, "");
     EXPECT_EQ(play.Hero().AttackAction, nullptr);
     play.Give("sword1");
     play.Give("bow");
+    play.RunFor(1000);
+    EXPECT_EQ(play.Hero().stats.equipment.Sword(), 0) << "nothing is taken in hand by itself";
+    EXPECT_EQ(play.Hero().stats.equipment.Tool(), 0);
+    EXPECT_EQ(play.Hero().AttackAction, nullptr);
+    EXPECT_EQ(play.Hero().ToolAction, nullptr);
+    play.Hero().Equip(play.game(), kSword1);
+    play.Hero().Equip(play.game(), kBow);
     play.RunFor(200);
     EXPECT_EQ(play.Hero().stats.equipment.Sword(), kSword1);
     EXPECT_EQ(play.Hero().stats.equipment.Tool(), kBow);
     ASSERT_NE(play.Hero().AttackAction, nullptr);
     ASSERT_NE(play.Hero().ToolAction, nullptr);
-    // Only the first: taken off, it stays off.
+    // Taken off, it stays off.
     play.Hero().Equip(play.game(), kSword1);
     play.RunFor(1000);
     EXPECT_EQ(play.Hero().stats.equipment.Sword(), 0);
+    EXPECT_EQ(play.Hero().AttackAction, nullptr);
 }
 
 TEST(CombatInTheGame, ShotsComeOutOfTheInventoryAndEquippingAgainRefillsNothing) {
     Combat play("northfield", 300, 300, "500 press ALT\n2500 press ALT\n");
-    play.Give("bow");
+    play.GiveAndEquip("bow", kBow);
     play.RunFor(200);
     ASSERT_EQ(play.Hero().stats.equipment.Tool(), kBow);
     const int32_t full = play.Held(kBow)->Ammo;
@@ -110,7 +123,7 @@ TEST(CombatInTheGame, ShotsComeOutOfTheInventoryAndEquippingAgainRefillsNothing)
 
 TEST(CombatInTheGame, TheStatusDisplayShowsTheToolIconAndItsAmmunition) {
     Combat play("northfield", 300, 300, "");
-    play.Give("bow");
+    play.GiveAndEquip("bow", kBow);
     play.RunFor(500);
     const TSprite& icon = play.Held(kBow)->Images[tProp::kIconImage];
     ASSERT_FALSE(icon.Empty());
@@ -172,7 +185,7 @@ class CrackedWall : public ::testing::TestWithParam<WallShot> {};
 TEST_P(CrackedWall, OnlyAToolThatCutsTilesBreaksIt) {
     const WallShot& c = GetParam();
     Combat play("cave", 464, 336, "300 down UP\n340 up UP\n800 press ALT\n");
-    play.Give(c.tool);
+    play.GiveAndEquip(c.tool, c.number);
     const int32_t cracked = play.game().World->current->GetTile(14, 9);
     const TileRecord& wall = play.game().Tiles.tiles[size_t(cracked)];
     ASSERT_TRUE(wall.BreakFlag) << "the cave's cracked wall";
@@ -201,11 +214,12 @@ TEST(CombatInTheGame, StrokesShowTheSwingOrStrikeSheetAndTheWeaponInHand) {
         bool tool;
         const char* sheet;
         bool ownSprite;
-    } cases[] = {{"sword1", false, "swing01", false}, {"bombs", true, "strike01", true}};
+        uint16_t number;
+    } cases[] = {{"sword1", false, "swing01", false, kSword1}, {"bombs", true, "strike01", true, kBombs}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Combat play("northfield", 300, 300, std::string("500 press ") + (c.tool ? "ALT" : "CTRL") + "\n");
-        play.Give(c.item);
+        play.GiveAndEquip(c.item, c.number);
         play.RunFor(200);
         tPlayerAction* slot = c.tool ? play.Hero().ToolAction : play.Hero().AttackAction;
         ASSERT_NE(slot, nullptr);

@@ -160,6 +160,7 @@ TEST(Allocations, PlayAndFramesAllocateNothingOnceTheLevelIsLoaded) {
     ASSERT_TRUE(game.World->current && FindHero(game));
     ItemCatalogueOf(game)->LoadList(game.dataDir, "Items\\allresources.res");
     ItemServicesOf(game)->GiveItem(game, "bow", 1);
+    FindHero(game)->Equip(game, 141); // the bow in hand, as choosing it in the inventory does
     ASSERT_LT(harness.Elapsed(), kPlayFrom);
     harness.RunFor(kPlayFrom - harness.Elapsed());
 
