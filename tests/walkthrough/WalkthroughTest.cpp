@@ -90,14 +90,20 @@ bool Carries(Game& game, int32_t itemNumber) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult TheSwordIsHeld(Game& game, const Journal&) {
+::testing::AssertionResult TheSwordIsFound(Game& game, const Journal&) {
     constexpr int32_t kShortSword = 101;
     if (!Holds(game, "gotsword = true")) return ::testing::AssertionFailure() << "the tin was not opened";
     if (!Carries(game, kShortSword)) return ::testing::AssertionFailure() << "the short sword is not carried";
-    // Put in his hand through the inventory.
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TheSwordIsInHand(Game& game, const Journal& journal) {
+    constexpr int32_t kShortSword = 101;
     const tPlayer* hero = FindHero(game);
     if (!hero || hero->stats.equipment.Sword() != kShortSword)
         return ::testing::AssertionFailure() << "the short sword is not equipped";
+    if (!journal.modes.contains("InventoryTick"))
+        return ::testing::AssertionFailure() << "equipped without the inventory ever opening";
     return ::testing::AssertionSuccess();
 }
 
@@ -156,9 +162,9 @@ struct Leg {
 const std::vector<Leg> kLegs = {
     {"01-new-game.txt", "town", 556, 460, 564, 468, {}, {}},
     {"02-the-elder.txt", "town", 320, 290, 344, 318, {TheElderGaveLeave}, {}},
-    {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsHeld}, {}},
+    {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsFound}, {}},
     {"04-north-field.txt", "northfield", 556, 670, 588, 700, {}, {}},
-    {"05-the-forest-road.txt", "forest", 464, 620, 496, 680, {AMonsterFellToTheSword}, {}},
+    {"05-the-forest-road.txt", "forest", 464, 620, 496, 680, {TheSwordIsInHand, AMonsterFellToTheSword}, {}},
     {"06-the-hollow.txt", "cave", 224, 400, 256, 432, {}, {}},
     // Behind the cracked wall: only a broken wall lets him stand here.
     {"07-the-cracked-wall.txt", "cave", 490, 190, 540, 240, {TheKeyIsCarried, TheFirePotsAreReady},
