@@ -55,11 +55,12 @@ TEST(ShopScenario, WalkInBuyAPotionAndSellAHerb) {
          "9400 press DOWN\n9600 press ENTER\n10400 press RIGHT\n10600 press RIGHT\n10800 press ENTER\n"
          "11600 press RIGHT\n11800 press ENTER\n12600 press ESC\n13400 press ESC\n",
          true, true},
+        // Button 2 in taps: held, it repeats (back, then out of the shop), and in play it opens the inventory.
         {"controller",
          "5000 joy 2\n5025 joy 5\n5200 joybutton 3 down\n5250 joybutton 3 up\n6000 joy 6\n6025 joy 5\n"
          "6200 joy 6\n6225 joy 5\n6400 joy 6\n6425 joy 5\n6600 joybutton 3 down\n6650 joybutton 3 up\n"
          "7400 joy 6\n7425 joy 5\n7600 joybutton 3 down\n7650 joybutton 3 up\n8400 joybutton 2 down\n"
-         "8450 joybutton 2 up\n9200 joybutton 2 down\n9250 joybutton 2 up\n",
+         "8425 joybutton 2 up\n9200 joybutton 2 down\n9225 joybutton 2 up\n",
          true, false},
         {"mouse",
          "5000 click 100 214\n6200 click 318 132\n7400 click 338 248\n8400 click 100 250\n"
