@@ -329,6 +329,22 @@ TEST(Inventory, APotionIsUsedAtOnceAndTheInventoryCloses) {
     EXPECT_EQ(play.Held(kPotion)->Quantity, 2);
 }
 
+// The keys are quest items: choosing one shows it and keeps it (a key used up like a potion would leave
+// the iron door shut for good).
+TEST(Inventory, ChoosingTheRustyKeyKeepsIt) {
+    constexpr uint16_t kRustyKey = 7;
+    InventoryPlay play(std::string("1000 press I\n1500 click ") + kItemsButton + "\n3000 click " + kFirstIcon + "\n");
+    play.Give("cavekey");
+    ASSERT_NE(play.Held(kRustyKey), nullptr);
+    EXPECT_EQ(play.Held(kRustyKey)->Kind, KindQuestItem);
+    play.RunTo(3500);
+    EXPECT_EQ(play.Mode(), "InventoryTick") << "nothing to use: the inventory stays";
+    ASSERT_NE(play.ItemButton("ITEMICONS", kRustyKey), nullptr);
+    play.RunTo(7000);
+    ASSERT_NE(play.Held(kRustyKey), nullptr);
+    EXPECT_EQ(play.Held(kRustyKey)->Quantity, 1);
+}
+
 // The old page's panels leave before the new page comes; the count of leaving panels reaches 0 first.
 TEST(Inventory, APageComesOnlyAfterTheLastPageHasScrolledOut) {
     InventoryPlay play(std::string("1000 press I\n1500 click ") + kItemsButton + "\n3000 click " + kWeaponsButton +
