@@ -43,6 +43,7 @@ void LoadGuiScreens(Game& game) {
     game.screens->loads.BuildLoadScreen(game, "Load.txt");
     game.screens->controls.Build(game, "controls.txt", ControlsFilePath()); // the player's keys too
     game.screens->inventory.Load(game);
+    game.screens->inventory.OpenControls = [](Game& g) { g.screens->controls.Open(g); }; // CONTROLCONFIG
     if (MonsterServices* monsters = MonsterServicesOf(game))
         monsters->OpenCandleTrade = [&game](PlayContext&, tMonster& seller) {
             if (tPlayer* buyer = FindHero(game)) game.screens->yesNo.Open(game, *buyer, seller);

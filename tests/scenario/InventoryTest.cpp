@@ -481,11 +481,24 @@ TEST(Inventory, TheOptionPageSwitchesMusicAndSoundAndCallsItsHooks) {
 }
 
 // Without hooks the controls and save buttons do nothing, and the screen stays.
-TEST(Inventory, ControlsAndSaveWithoutHooksDoNothing) {
-    InventoryPlay play(std::string("1000 press I\n1500 click ") + kOptionsButton +
-                       "\n3600 click 265 344\n3900 click 435 344\n");
+TEST(Inventory, SaveWithoutAHookDoesNothing) {
+    InventoryPlay play(std::string("1000 press I\n1500 click ") + kOptionsButton + "\n3900 click 435 344\n");
     play.RunTo(5000);
     EXPECT_EQ(play.Mode(), "InventoryTick");
+    EXPECT_EQ(play.Screen().CurrentPage(), Inventory::Page::Options);
+}
+
+// CONTROLCONFIG opens the controls screen over the inventory; Escape gives the options page back.
+TEST(Inventory, ControlConfigOpensTheControlsAndEscapeReturns) {
+    InventoryPlay play(std::string("1000 press I\n1500 click ") + kOptionsButton +
+                       "\n3600 click 265 344\n4400 press ESC\n");
+    play.RunTo(4200);
+    EXPECT_EQ(play.Mode(), "ControlsScreenMode");
+    EXPECT_EQ(play.game().screens->controls.ReturnMode().name, std::string("InventoryTick"));
+    play.RunTo(5000);
+    EXPECT_EQ(play.Mode(), "InventoryTick");
+    play.RunTo(7000);
+    EXPECT_EQ(play.Mode(), "InventoryTick") << "seconds later";
     EXPECT_EQ(play.Screen().CurrentPage(), Inventory::Page::Options);
 }
 
