@@ -18,6 +18,7 @@
 #include "actors/Player.h"
 #include "gui/TextDisplays.h"
 #include "shell/MainLoop.h"
+#include "shell/screens/Screens.h"
 #include "support/GameHarness.h"
 #include "world/Script.h"
 #include "world/TileMap.h"
@@ -151,6 +152,14 @@ int32_t TileAt(Game& game, int32_t column, int32_t row) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult TheGameWasSavedAndLoaded(Game& game, const Journal& journal) {
+    if (game.screens->saves.Saves() < 1) return ::testing::AssertionFailure() << "no game was saved";
+    if (game.screens->loads.Loads() < 1) return ::testing::AssertionFailure() << "no saved game was loaded";
+    if (!journal.modes.count("SaveTick") || !journal.modes.count("LoadTick"))
+        return ::testing::AssertionFailure() << "the save and load screens never ran";
+    return ::testing::AssertionSuccess();
+}
+
 struct Leg {
     const char* file;
     const char* level;                // the map he stands in when the leg ends
@@ -165,6 +174,8 @@ const std::vector<Leg> kLegs = {
     {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsFound}, {}},
     {"04-north-field.txt", "northfield", 556, 670, 588, 700, {}, {}},
     {"05-the-forest-road.txt", "forest", 464, 620, 496, 680, {TheSwordIsInHand, AMonsterFellToTheSword}, {}},
+    // Saved, a few steps west, loaded: back where it was saved, and the quest goes on from the loaded game.
+    {"05a-a-saved-game.txt", "forest", 464, 620, 496, 680, {TheGameWasSavedAndLoaded}, {}},
     {"06-the-hollow.txt", "cave", 224, 400, 256, 432, {}, {}},
     // Behind the cracked wall: only a broken wall lets him stand here.
     {"07-the-cracked-wall.txt", "cave", 490, 190, 540, 240, {TheKeyIsCarried, TheFirePotsAreReady},
