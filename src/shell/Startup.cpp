@@ -44,6 +44,13 @@ void LoadGuiScreens(Game& game) {
     game.screens->controls.Build(game, "controls.txt", ControlsFilePath()); // the player's keys too
     game.screens->inventory.Load(game);
     game.screens->inventory.OpenControls = [](Game& g) { g.screens->controls.Open(g); }; // CONTROLCONFIG
+    // The inventory's save button: the save screen takes the inventory's place over the play.
+    game.screens->inventory.OpenSave = [&game](Game&) {
+        if (tPlayer* hero = FindHero(game)) {
+            game.screens->inventory.Close(game);
+            game.screens->saves.OpenSave(game, *hero);
+        }
+    };
     if (MonsterServices* monsters = MonsterServicesOf(game))
         monsters->OpenCandleTrade = [&game](PlayContext&, tMonster& seller) {
             if (tPlayer* buyer = FindHero(game)) game.screens->yesNo.Open(game, *buyer, seller);

@@ -262,6 +262,26 @@ TEST_F(SavedGames, TheLoadScreenWithTheMouse) {
     EXPECT_EQ(FindHero(game)->stats.gold, 80);
 }
 
+// The inventory's option page: its save button puts the save screen in the inventory's place over the
+// play, and the play comes back once the game is saved.
+TEST_F(SavedGames, TheInventorysSaveButtonOpensTheSaveScreen) {
+    test::GameHarness harness("1000 press I\n1500 press DOWN\n1700 press DOWN\n1900 press DOWN\n2100 press DOWN\n"
+                              "2300 press DOWN\n2500 press ENTER\n4000 click 400 340\n5000 press ENTER\n"
+                              "5300 type inv\n5700 press ENTER\n",
+                              InTown());
+    Game& game = harness.game();
+    harness.RunFor(3500);
+    ASSERT_EQ(harness.Mode(), "InventoryTick");
+    harness.RunFor(1000); // 4500: the button
+    EXPECT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_FALSE(game.screens->inventory.IsOpen());
+    harness.RunFor(2000); // 6500: saved
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(files::List(dir_.string()), std::vector<std::string>{"inv.SAV"});
+    harness.RunFor(3000);
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+}
+
 // A save that cannot be written says why and keeps the screen open; the player can leave after it.
 TEST_F(SavedGames, AFailedSaveSaysWhyAndKeepsTheScreen) {
     fs::create_directory(dir_ / "hero.SAV"); // a folder where the file would go: the rename must fail
