@@ -483,6 +483,7 @@ TEST(Inventory, TheOptionPageSwitchesMusicAndSoundAndCallsItsHooks) {
 // Without hooks the controls and save buttons do nothing, and the screen stays.
 TEST(Inventory, SaveWithoutAHookDoesNothing) {
     InventoryPlay play(std::string("1000 press I\n1500 click ") + kOptionsButton + "\n3900 click 435 344\n");
+    play.Screen().OpenSave = nullptr; // the game hooks the save screen to it (SavedGamesTest)
     play.RunTo(5000);
     EXPECT_EQ(play.Mode(), "InventoryTick");
     EXPECT_EQ(play.Screen().CurrentPage(), Inventory::Page::Options);
