@@ -4,6 +4,13 @@
 #include <cstdint>
 
 namespace kov {
+namespace {
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+} // namespace
 
 std::string RepeatChar(int count, char c) {
     return std::string(size_t(std::clamp(count, 0, 255)), c);
@@ -11,8 +18,7 @@ std::string RepeatChar(int count, char c) {
 
 std::string UpperCaseString(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (char& c : out) c = UpperAscii(c);
     return out;
 }
 
@@ -31,6 +37,13 @@ std::string_view Trim(std::string_view s) {
     while (begin < end && uint8_t(s[begin]) <= ' ') ++begin;
     while (end > begin && uint8_t(s[end - 1]) <= ' ') --end;
     return s.substr(begin, end - begin);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    return true;
 }
 
 } // namespace kov

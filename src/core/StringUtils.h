@@ -16,5 +16,7 @@ std::string LeftString(std::string_view s, int n);
 std::string RightString(std::string_view s, int n);
 // Without the blanks and control characters (every byte up to ' ') at either end.
 std::string_view Trim(std::string_view s);
+// Equal but for the case of ASCII letters (names in description and controls files are matched so).
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 } // namespace kov

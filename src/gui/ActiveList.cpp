@@ -1,15 +1,11 @@
 #include "gui/ActiveList.h"
 
+#include "core/StringUtils.h"
+
 #include <algorithm>
 
 namespace kov {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 // What Start does for each object, for one object joining a running screen.
 void PrepareAsStart(TGUIVisObject& object) {
@@ -63,7 +59,7 @@ int TActiveList::Clear() {
 
 int TActiveList::DeleteObj(std::string_view name) {
     const auto found = std::find_if(objects_.begin(), objects_.end(),
-                                    [&](const TGUIVisObject* o) { return SameName(o->Name, name); });
+                                    [&](const TGUIVisObject* o) { return EqualsIgnoreCase(o->Name, name); });
     if (found == objects_.end()) return 0;
     TGUIVisObject* object = *found;
     objects_.erase(found);
@@ -78,7 +74,7 @@ void TActiveList::forceclear() {
 
 bool TActiveList::Contains(std::string_view name) const {
     return std::any_of(objects_.begin(), objects_.end(),
-                       [&](const TGUIVisObject* o) { return SameName(o->Name, name); });
+                       [&](const TGUIVisObject* o) { return EqualsIgnoreCase(o->Name, name); });
 }
 
 } // namespace kov

@@ -1,5 +1,6 @@
 #include "input/Controls.h"
 
+#include "core/StringUtils.h"
 #include "input/Joystick.h"
 #include "input/KeyState.h"
 #include "platform/Files.h"
@@ -56,18 +57,6 @@ constexpr std::array<std::pair<std::string_view, int>, 4> kStickNames{{{"UP", 8}
 constexpr size_t kMaxFileBytes = 64 * 1024; // a controls file is a few hundred bytes
 constexpr size_t kMaxProblemsShown = 4;
 
-bool SameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
 // Printable and short, for quoting a bad word in the log.
 std::string Quote(std::string_view word) {
     std::string out = "\"";
@@ -92,7 +81,7 @@ PlayAction ActionAt(size_t index) { return kActions[std::min(index, kPlayActionC
 
 std::optional<PlayAction> ActionFromName(std::string_view name) {
     for (const ActionInfo& info : kActions)
-        if (SameWord(info.name, name)) return info.action;
+        if (EqualsIgnoreCase(info.name, name)) return info.action;
     return std::nullopt;
 }
 
@@ -110,7 +99,7 @@ std::string PadLabel(PadInput pad) {
 
 bool ParseKey(std::string_view text, int& key) {
     text = Trim(text);
-    if (SameWord(text, "NONE")) {
+    if (EqualsIgnoreCase(text, "NONE")) {
         key = 0;
         return true;
     }
@@ -122,23 +111,23 @@ bool ParseKey(std::string_view text, int& key) {
 
 bool ParsePad(std::string_view text, PadInput& pad) {
     text = Trim(text);
-    if (SameWord(text, "NONE")) {
+    if (EqualsIgnoreCase(text, "NONE")) {
         pad = {};
         return true;
     }
     const size_t blank = text.find_first_of(" \t");
     if (blank == std::string_view::npos) return false;
     const std::string_view kind = text.substr(0, blank), rest = Trim(text.substr(blank));
-    if (SameWord(kind, "BUTTON")) {
+    if (EqualsIgnoreCase(kind, "BUTTON")) {
         int n = 0;
         const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
         if (error != std::errc() || end != rest.data() + rest.size() || n < 1 || n > 16) return false;
         pad = PadInput::MakeButton(n);
         return true;
     }
-    if (SameWord(kind, "STICK"))
+    if (EqualsIgnoreCase(kind, "STICK"))
         for (const auto& [name, direction] : kStickNames)
-            if (SameWord(rest, name)) {
+            if (EqualsIgnoreCase(rest, name)) {
                 pad = PadInput::MakeStick(direction);
                 return true;
             }

@@ -1,6 +1,7 @@
 #include "io/Stuff.h"
 
 #include "core/ByteReader.h"
+#include "core/StringUtils.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -15,17 +16,6 @@ constexpr char kSignature[8] = {'S', 't', 'u', 'f', 'f', 's', '3', '2'};
 constexpr size_t kHeaderSize = 12;
 constexpr size_t kRecordSize = 40;
 constexpr size_t kNameSize = 32;
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/InputScript.h"
 
+#include "core/StringUtils.h"
 #include "platform/Files.h"
 #include "platform/VirtualKeys.h"
 
@@ -57,16 +58,8 @@ constexpr NamedKey NamedKeys[] = {
     {"RETURN", vk::Return},
 };
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool ParseNumber(std::string_view text, int64_t minValue, int64_t maxValue, int64_t& out) {
@@ -129,23 +122,23 @@ public:
         time_ = uint32_t(ms);
 
         std::string_view verb = NextWord(rest);
-        if (EqualsNoCase(verb, "type")) return Type(rest);
+        if (EqualsIgnoreCase(verb, "type")) return Type(rest);
         std::vector<std::string_view> args = Words(rest);
-        const bool releases = EqualsNoCase(verb, "press") || EqualsNoCase(verb, "click");
+        const bool releases = EqualsIgnoreCase(verb, "press") || EqualsIgnoreCase(verb, "click");
         if (releases && ms > int64_t(ScriptMaxMs - ScriptReleaseDelayMs))
             return Fail("time " + std::to_string(ms) + " is too late for \"" + std::string(verb) +
                         "\": its release would fall after " + std::to_string(ScriptMaxMs));
-        if (EqualsNoCase(verb, "down")) return Key(args, ScriptEvent::Kind::KeyDown, false);
-        if (EqualsNoCase(verb, "keydown")) return Key(args, ScriptEvent::Kind::KeyDownRaw, false);
-        if (EqualsNoCase(verb, "up")) return Key(args, ScriptEvent::Kind::KeyUp, false);
-        if (EqualsNoCase(verb, "press")) return Key(args, ScriptEvent::Kind::KeyDown, true);
-        if (EqualsNoCase(verb, "char")) return Char(args);
-        if (EqualsNoCase(verb, "mouse")) return Mouse(args, false, false);
-        if (EqualsNoCase(verb, "mousedown")) return Mouse(args, true, false);
-        if (EqualsNoCase(verb, "mouseup")) return Mouse(args, false, true);
-        if (EqualsNoCase(verb, "click")) return Mouse(args, true, true);
-        if (EqualsNoCase(verb, "joy")) return Joy(args);
-        if (EqualsNoCase(verb, "joybutton")) return JoyButton(args);
+        if (EqualsIgnoreCase(verb, "down")) return Key(args, ScriptEvent::Kind::KeyDown, false);
+        if (EqualsIgnoreCase(verb, "keydown")) return Key(args, ScriptEvent::Kind::KeyDownRaw, false);
+        if (EqualsIgnoreCase(verb, "up")) return Key(args, ScriptEvent::Kind::KeyUp, false);
+        if (EqualsIgnoreCase(verb, "press")) return Key(args, ScriptEvent::Kind::KeyDown, true);
+        if (EqualsIgnoreCase(verb, "char")) return Char(args);
+        if (EqualsIgnoreCase(verb, "mouse")) return Mouse(args, false, false);
+        if (EqualsIgnoreCase(verb, "mousedown")) return Mouse(args, true, false);
+        if (EqualsIgnoreCase(verb, "mouseup")) return Mouse(args, false, true);
+        if (EqualsIgnoreCase(verb, "click")) return Mouse(args, true, true);
+        if (EqualsIgnoreCase(verb, "joy")) return Joy(args);
+        if (EqualsIgnoreCase(verb, "joybutton")) return JoyButton(args);
         if (verb.empty()) return Fail("missing event after the time");
         return Fail("unknown event \"" + std::string(verb) + "\"");
     }
@@ -166,7 +159,7 @@ private:
     bool Comment(std::string_view text) {
         std::vector<std::string_view> words = Words(text);
         // Exactly "# seed N"; any other comment is free text.
-        if (words.size() != 2 || !EqualsNoCase(words[0], "seed")) return true;
+        if (words.size() != 2 || !EqualsIgnoreCase(words[0], "seed")) return true;
         int64_t seed = 0;
         if (!ParseNumber(words[1], 0, UINT32_MAX, seed))
             return Fail("\"# seed\" needs one number from 0 to 4294967295");
@@ -219,9 +212,9 @@ private:
             return Fail(takesButton ? "expected X Y [left|right]" : "expected X Y");
         int button = 1;
         if (args.size() == 3) {
-            if (EqualsNoCase(args[2], "left"))
+            if (EqualsIgnoreCase(args[2], "left"))
                 button = 1;
-            else if (EqualsNoCase(args[2], "right"))
+            else if (EqualsIgnoreCase(args[2], "right"))
                 button = 2;
             else
                 return Fail("mouse button must be left or right, not \"" + std::string(args[2]) + "\"");
@@ -260,11 +253,11 @@ private:
     bool JoyButton(const std::vector<std::string_view>& args) {
         int64_t n = 0;
         if (args.size() != 2 || !ParseNumber(args[0], 1, 16, n) ||
-            !(EqualsNoCase(args[1], "down") || EqualsNoCase(args[1], "up")))
+            !(EqualsIgnoreCase(args[1], "down") || EqualsIgnoreCase(args[1], "up")))
             return Fail("\"joybutton\" needs a button from 1 to 16 and down or up");
         ScriptEvent e = At(time_, ScriptEvent::Kind::JoyButton);
         e.code = int(n);
-        e.down = EqualsNoCase(args[1], "down");
+        e.down = EqualsIgnoreCase(args[1], "down");
         out_.events.push_back(e);
         out_.usesJoystick = true;
         return true;
@@ -316,7 +309,7 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
 
 int KeyCodeFromName(std::string_view name) {
     for (const NamedKey& key : NamedKeys)
-        if (EqualsNoCase(name, key.name)) return key.code;
+        if (EqualsIgnoreCase(name, key.name)) return key.code;
     if (name.size() == 1) {
         char c = char(std::toupper(static_cast<unsigned char>(name[0])));
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c; // their codes are their characters

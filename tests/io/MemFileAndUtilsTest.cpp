@@ -207,13 +207,42 @@ TEST(StringUtils, Table) {
 
 TEST(StringUtils, TrimTakesBlanksAndControlCharactersFromBothEndsOnly) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"  a b  ", "a b"},           {"\t\r\nvalue\r\n", "value"}, {std::string_view("\0\x01x\x1f", 4), "x"},
-        {"", ""},                     {" \t ", ""},                  {"x", "x"},
+        {"  a b  ", "a b"},
+        {"\t\r\nvalue\r\n", "value"},
+        {std::string_view("\0\x01x\x1f", 4), "x"},
+        {"", ""},
+        {" \t ", ""},
+        {"x", "x"},
         {"\xe9 accent \xe9", "\xe9 accent \xe9"}, // bytes above 127 are text, not blanks
     };
     for (const auto& [in, out] : cases) {
         SCOPED_TRACE(testing::Message() << '"' << in << '"');
         EXPECT_EQ(Trim(in), out);
+    }
+}
+
+TEST(StringUtils, EqualsIgnoreCaseFoldsAsciiLettersOnly) {
+    struct Case {
+        std::string_view a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"SAVE", "save", true},
+        {"SaVe1_x", "sAvE1_X", true},
+        {"", "", true},
+        {"SAVE", "SAVES", false},
+        {"", "A", false},
+        {"SAVE", "SAVF", false},
+        {"[", "{", false}, // only letters fold: these bytes are 32 apart too
+        {"@", "`", false},
+        {"\xe9", "\xc9", false}, // bytes above 127 are compared as they are
+        {std::string_view("A\0B", 3), std::string_view("a\0b", 3), true},
+        {std::string_view("A\0B", 3), "A", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.a << "\" \"" << c.b << '"');
+        EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal);
+        EXPECT_EQ(EqualsIgnoreCase(c.b, c.a), c.equal);
     }
 }
 

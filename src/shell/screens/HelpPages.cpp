@@ -1,5 +1,6 @@
 #include "shell/screens/HelpPages.h"
 
+#include "core/StringUtils.h"
 #include "gui/GuiLoader.h"
 #include "gui/TextWidgets.h"
 #include "platform/Log.h"
@@ -29,12 +30,6 @@ int PageOf(const std::string& name) {
     return end > 4 && end < name.size() && name[end] == '_' ? page : 0;
 }
 
-bool Is(const std::string& name, const char* wanted) {
-    return name.size() == std::char_traits<char>::length(wanted) &&
-           std::equal(name.begin(), name.end(), wanted,
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
-
 } // namespace
 
 void HelpPages::Build(Game& game, const std::string& fileName) {
@@ -53,10 +48,10 @@ void HelpPages::Build(Game& game, const std::string& fileName) {
     for (const auto& object : screen.Objects()) pages_ = std::max(pages_, PageOf(object->Name));
     screen.OnEvent = [this](const std::string& name, int32_t value, int32_t kind, const std::string&) {
         if (value != 1 && value != 2) return; // the pointer coming onto a button
-        if (kind == KindScreen && Is(name, "MAIN")) request_ = Request::Close;
-        else if (Is(name, "BACK")) request_ = Request::Back;
-        else if (Is(name, "NEXT")) request_ = Request::Next;
-        else if (Is(name, "CLOSE")) request_ = Request::Close;
+        if (kind == KindScreen && EqualsIgnoreCase(name, "MAIN")) request_ = Request::Close;
+        else if (EqualsIgnoreCase(name, "BACK")) request_ = Request::Back;
+        else if (EqualsIgnoreCase(name, "NEXT")) request_ = Request::Next;
+        else if (EqualsIgnoreCase(name, "CLOSE")) request_ = Request::Close;
     };
     screen.OnKey = [this](const std::string&, int32_t, uint8_t key) { OnKey(key); };
     screen.OnExit = [this] { request_ = Request::Close; };

@@ -3,6 +3,7 @@
 #include "actors/Player.h"
 #include "actors/PlayerActions.h"
 #include "audio/MusicPlayer.h"
+#include "core/StringUtils.h"
 #include "gui/Buttons.h"
 #include "gui/GuiLoader.h"
 #include "gui/TextWidgets.h"
@@ -37,12 +38,6 @@ struct KindList {
 };
 constexpr KindList kKindLists[] = {
     {"ITEMICONS", kItemKinds}, {"TOOLICONS", kToolKinds}, {"MAGICICONS", kMagicKinds}, {"WEAPONICONS", kWeaponKinds}};
-
-bool Is(const std::string& name, const char* wanted) {
-    return name.size() == std::char_traits<char>::length(wanted) &&
-           std::equal(name.begin(), name.end(), wanted,
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
 
 // Kinds used rather than worn: choosing one starts the hero's item action and closes the inventory.
 bool UsedAtOnce(int32_t kind) {
@@ -376,7 +371,7 @@ void Inventory::Act(Game& game, const Raised& event) {
     const bool itemButton = event.kind == KindListButton && name.find("ID") != std::string::npos;
     // The end key of a list: the side buttons' closes, any other's goes back to the side buttons.
     if (event.value == 4) {
-        if (Is(name, "SIDEBUTTONS")) {
+        if (EqualsIgnoreCase(name, "SIDEBUTTONS")) {
             closeRequested_ = true;
         } else {
             ClearPage();
@@ -391,7 +386,7 @@ void Inventory::Act(Game& game, const Raised& event) {
         return;
     }
     // A left click on nothing.
-    if (event.kind == KindScreen && Is(name, "MAIN")) {
+    if (event.kind == KindScreen && EqualsIgnoreCase(name, "MAIN")) {
         if (event.value == 1) closeRequested_ = true;
         return;
     }
@@ -435,36 +430,36 @@ void Inventory::StartItemAction() {
 }
 
 void Inventory::ButtonClicked(Game& game, const std::string& name) {
-    if (Is(name, "ITEMBUTTON") || Is(name, "ENOUGHNO"))
+    if (EqualsIgnoreCase(name, "ITEMBUTTON") || EqualsIgnoreCase(name, "ENOUGHNO"))
         ChangePage(game, Page::Items);
-    else if (Is(name, "MAGICBUTTON"))
+    else if (EqualsIgnoreCase(name, "MAGICBUTTON"))
         ChangePage(game, Page::Magic);
-    else if (Is(name, "WEAPONBUTTON"))
+    else if (EqualsIgnoreCase(name, "WEAPONBUTTON"))
         ChangePage(game, Page::Weapons);
-    else if (Is(name, "STATUSBUTTON"))
+    else if (EqualsIgnoreCase(name, "STATUSBUTTON"))
         ChangePage(game, Page::Status);
-    else if (Is(name, "OPTIONBUTTON"))
+    else if (EqualsIgnoreCase(name, "OPTIONBUTTON"))
         ChangePage(game, Page::Options);
-    else if (Is(name, "EXITBUTTON"))
+    else if (EqualsIgnoreCase(name, "EXITBUTTON"))
         closeRequested_ = true;
-    else if (Is(name, "ENOUGHYES"))
+    else if (EqualsIgnoreCase(name, "ENOUGHYES"))
         StartItemAction();
-    else if (Is(name, "MUSICOFF") || Is(name, "MUSICON")) {
+    else if (EqualsIgnoreCase(name, "MUSICOFF") || EqualsIgnoreCase(name, "MUSICON")) {
         if (game.MediaPlayer1) {
             MusicPlayer& music = *game.MediaPlayer1;
-            music.MusicEnabled = Is(name, "MUSICON");
+            music.MusicEnabled = EqualsIgnoreCase(name, "MUSICON");
             if (!music.MusicEnabled)
                 music.StopMusic();
             else if (game.World && game.World->current)
                 music.PlayMusic("music\\" + game.World->current->info.music + ".mid");
         }
         SetOptionButtons(game);
-    } else if (Is(name, "WAVEOFF") || Is(name, "WAVEON")) {
-        game.SoundEnabled = Is(name, "WAVEON");
+    } else if (EqualsIgnoreCase(name, "WAVEOFF") || EqualsIgnoreCase(name, "WAVEON")) {
+        game.SoundEnabled = EqualsIgnoreCase(name, "WAVEON");
         SetOptionButtons(game);
-    } else if (Is(name, "CONTROLCONFIG")) {
+    } else if (EqualsIgnoreCase(name, "CONTROLCONFIG")) {
         if (OpenControls) OpenControls(game);
-    } else if (Is(name, "SAVEBUTTON")) {
+    } else if (EqualsIgnoreCase(name, "SAVEBUTTON")) {
         if (OpenSave) OpenSave(game);
     }
 }

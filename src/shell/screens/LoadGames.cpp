@@ -2,6 +2,7 @@
 
 #include "actors/Player.h"
 #include "actors/SavedGames.h"
+#include "core/StringUtils.h"
 #include "gui/GuiLoader.h"
 #include "gui/TextWidgets.h"
 #include "platform/Log.h"
@@ -18,12 +19,6 @@ namespace kov {
 namespace {
 
 constexpr const char* kHeader = "[LOAD]";
-
-bool Is(const std::string& name, const char* wanted) {
-    return name.size() == std::char_traits<char>::length(wanted) &&
-           std::equal(name.begin(), name.end(), wanted,
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
 
 } // namespace
 
@@ -86,17 +81,17 @@ void LoadGames::Tick(Game& game) {
 }
 
 void LoadGames::LoadEvent(Game& game, const Event& event) {
-    if (Is(event.name, "NOSAVE") && event.value == 1) {
+    if (EqualsIgnoreCase(event.name, "NOSAVE") && event.value == 1) {
         Leave(game);
         return;
     }
-    if (event.value == 5 || Is(event.name, "MAIN")) return;
+    if (event.value == 5 || EqualsIgnoreCase(event.name, "MAIN")) return;
     auto* list = dynamic_cast<TTextList*>(screen_->FindVisible("MAINLIST"));
-    if (event.value == 1 && Is(event.name, "DOWNARROW")) {
+    if (event.value == 1 && EqualsIgnoreCase(event.name, "DOWNARROW")) {
         if (list) list->MoveDown();
         return;
     }
-    if (event.value == 1 && Is(event.name, "UPARROW")) {
+    if (event.value == 1 && EqualsIgnoreCase(event.name, "UPARROW")) {
         if (list) list->MoveUp();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "actors/Player.h"
 #include "actors/SavedGames.h"
+#include "core/StringUtils.h"
 #include "gui/GuiLoader.h"
 #include "gui/TextWidgets.h"
 #include "platform/Log.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr const char* kHeader = "[SAVE]";
 constexpr const char* kDefaultEmptyText = "< empty >";
-
-bool Is(const std::string& name, const char* wanted) {
-    return name.size() == std::char_traits<char>::length(wanted) &&
-           std::equal(name.begin(), name.end(), wanted,
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
 
 } // namespace
 
@@ -132,21 +127,21 @@ void SaveGames::SaveEvent(Game& game, const Event& event) {
         if (list) list->HasFocus = true;
         return;
     }
-    if (Is(event.name, "MAIN")) return;
+    if (EqualsIgnoreCase(event.name, "MAIN")) return;
     const bool pressed = event.value == 1;
-    if (pressed && (Is(event.name, "YES") || Is(event.name, "NO"))) {
+    if (pressed && (EqualsIgnoreCase(event.name, "YES") || EqualsIgnoreCase(event.name, "NO"))) {
         PendingPanels += panels_->DeleteObj("OVERWRITE");
         PendingPanels += panels_->DeleteObj("YESNO");
         auto* input = dynamic_cast<TInputBox*>(screen.FindVisible("MAININPUT"));
         FocusInput(input ? input->Text : std::string());
-        if (Is(event.name, "YES")) Save(game, OverwriteName_);
+        if (EqualsIgnoreCase(event.name, "YES")) Save(game, OverwriteName_);
         return;
     }
-    if (pressed && Is(event.name, "DOWNARROW")) {
+    if (pressed && EqualsIgnoreCase(event.name, "DOWNARROW")) {
         if (list) list->MoveDown();
         return;
     }
-    if (pressed && Is(event.name, "UPARROW")) {
+    if (pressed && EqualsIgnoreCase(event.name, "UPARROW")) {
         if (list) list->MoveUp();
         return;
     }

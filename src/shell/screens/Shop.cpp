@@ -1,6 +1,7 @@
 #include "shell/screens/Shop.h"
 
 #include "actors/Player.h"
+#include "core/StringUtils.h"
 #include "gui/Buttons.h"
 #include "gui/GuiLoader.h"
 #include "gui/TextWidgets.h"
@@ -23,12 +24,6 @@ constexpr size_t kEventsPerTick = 8;
 // The catalogue's kinds in the order both lists show them.
 constexpr int32_t kFirstKind = 20;
 constexpr int32_t kLastKind = 33;
-
-bool Is(const std::string& name, const char* wanted) {
-    return name.size() == std::char_traits<char>::length(wanted) &&
-           std::equal(name.begin(), name.end(), wanted,
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
 
 // A number right-aligned in the given columns; a longer number keeps all its digits.
 std::string RightAligned(int32_t value, size_t columns) {
@@ -217,13 +212,13 @@ void Shop::DisableActiveList() {
 void Shop::Act(Game& game, const Event& event) {
     const std::string& name = event.name;
     // A left click on nothing leaves the shop.
-    if (event.kind == KindScreen && Is(name, "MAIN")) {
+    if (event.kind == KindScreen && EqualsIgnoreCase(name, "MAIN")) {
         if (event.value == 1) Close(game);
         return;
     }
     // A list's end key: the side buttons' closes the shop, any other's gives the focus back to them.
     if (event.value == 4) {
-        if (Is(name, "SIDEBUTTONS")) {
+        if (EqualsIgnoreCase(name, "SIDEBUTTONS")) {
             Close(game);
             return;
         }
@@ -243,27 +238,27 @@ void Shop::Act(Game& game, const Event& event) {
         return;
     }
     if (event.value != 1) return;
-    if (Is(name, "BUY")) {
+    if (EqualsIgnoreCase(name, "BUY")) {
         PageChange({"BUYFRAME", "BUYICONS"}, "BUYICONS");
         ShowMessage("BUY_MESSAGE");
         SellMode_ = false;
         BuyMode_ = true;
-    } else if (Is(name, "SELL")) {
+    } else if (EqualsIgnoreCase(name, "SELL")) {
         PageChange({"SELLFRAME", "SELLICONS"}, "SELLICONS");
         ShowMessage("SELL_MESSAGE");
         SellMode_ = true;
         BuyMode_ = false;
-    } else if (Is(name, "SELLYESBUTTON")) {
+    } else if (EqualsIgnoreCase(name, "SELLYESBUTTON")) {
         PageChange({"SELLFRAME", "SELLICONS"}, "SELLICONS");
         SellChosen();
         Refresh();
-    } else if (Is(name, "SELLNOBUTTON")) {
+    } else if (EqualsIgnoreCase(name, "SELLNOBUTTON")) {
         PageChange({"SELLFRAME", "SELLICONS"}, "SELLICONS");
-    } else if (Is(name, "BUYYESBUTTON")) {
+    } else if (EqualsIgnoreCase(name, "BUYYESBUTTON")) {
         BuyChosen();
         PageChange({"BUYFRAME", "BUYICONS"}, "BUYICONS");
         Refresh();
-    } else if (Is(name, "BUYNOBUTTON") || Is(name, "OKBUTTON")) {
+    } else if (EqualsIgnoreCase(name, "BUYNOBUTTON") || EqualsIgnoreCase(name, "OKBUTTON")) {
         PageChange({"BUYFRAME", "BUYICONS"}, "BUYICONS");
     }
 }

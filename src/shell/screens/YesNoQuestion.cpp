@@ -2,6 +2,7 @@
 
 #include "actors/Monster.h"
 #include "actors/Player.h"
+#include "core/StringUtils.h"
 #include "gui/GuiLoader.h"
 #include "gui/TextDisplays.h"
 #include "items/ItemServices.h"
@@ -19,12 +20,6 @@ constexpr const char* kFile = "YesNo.txt";
 constexpr const char* kHeader = "[YESNO]";
 constexpr const char* kBought = "The man takes your gold and, in return, hands you a sweet smelling candle. ";
 constexpr const char* kRefused = "You will buy it. You will be back. ";
-
-bool Is(const std::string& name, const char* wanted) {
-    return name.size() == std::char_traits<char>::length(wanted) &&
-           std::equal(name.begin(), name.end(), wanted,
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
 
 } // namespace
 
@@ -101,9 +96,9 @@ void YesNoQuestion::ScrollDone(const std::string& name, bool scrolledIn) {
 
 void YesNoQuestion::Event(const std::string& name, int32_t value) {
     if (!open_ || (value != 1 && value != 2)) return; // 3: the pointer came onto a button
-    if (Is(name, "YES")) request_ = Request::Yes;
-    else if (Is(name, "NO")) request_ = Request::No;
-    else if (Is(name, "OK")) request_ = Request::Ok;
+    if (EqualsIgnoreCase(name, "YES")) request_ = Request::Yes;
+    else if (EqualsIgnoreCase(name, "NO")) request_ = Request::No;
+    else if (EqualsIgnoreCase(name, "OK")) request_ = Request::Ok;
 }
 
 void YesNoQuestion::Buy(Game& game) {
