@@ -285,8 +285,16 @@ void ApplySavedGame(PlayContext& play, PlayerStats& stats, const SavedGame& game
         // The saved variables replace the running game's: a flag set after the save must not survive.
         // Inserted in the order they were saved, they make the same tree, so the next save lists them alike.
         world.variables.Clear();
-        std::string text;
-        for (const std::string& line : game.scriptLines) text += line + "\n";
+        // The bag is saved newest first and each giveitem puts its item first: its lines run from the last
+        // up, so the bag comes back in the order it was saved.
+        std::string text, bag;
+        for (const std::string& line : game.scriptLines) {
+            if (line.starts_with("giveitem("))
+                bag.insert(0, line + "\n");
+            else
+                text += line + "\n";
+        }
+        text += bag;
         RunLevelScriptText(play, text, "saved game", world.levelInfo, world.variables, world.objects);
         world.scriptFlag = 0;
         world.levelInfo.scriptFlag = 0;

@@ -130,7 +130,10 @@ TEST_F(StatusInGame, LoadGameRestoresInventoryLevelAndEquipment) {
     EXPECT_EQ(stats.maxHitPoints, 20);
     EXPECT_EQ(stats.hitPoints, 9);
     EXPECT_EQ(stats.gold, 77);
-    EXPECT_EQ(stats.PlayerResourceList.Count(), 2);
+    ASSERT_EQ(stats.PlayerResourceList.Count(), 2);
+    // In the bag's saved order, not reversed by the load.
+    EXPECT_EQ(stats.PlayerResourceList.GetNode(0)->ID, 141);
+    EXPECT_EQ(stats.PlayerResourceList.GetNode(1)->ID, 101);
     EXPECT_EQ(stats.equipment.Sword(), 101);
     EXPECT_EQ(stats.equipment.Helmet(), 0);
     EXPECT_EQ(stats.attackStrength, 3 + 2);
