@@ -62,10 +62,10 @@ std::string Field(const std::string& dump, const std::string& key, const std::st
 }
 
 TEST_F(SavedGameProcesses, TheNorthFieldSavedQuitAndLoadedInANewGame) {
-    // The first legs of the walkthrough; the sword put in hand through the inventory (I, Down three times
+    // The first legs of the walkthrough (to 04-north-field, the fifth file with the shop's leg); the sword put in hand through the inventory (I, Down three times
     // to the weapons page, Enter, Right onto the sword, Enter, I); then F2: the empty entry, "trip", Enter.
     const test::RunResult legs = test::RunCommand(
-        (fs::path(KOVRANT_CONTENT_DIR).parent_path() / "tests" / "walkthrough" / "legs.sh").string() + " join 5");
+        (fs::path(KOVRANT_CONTENT_DIR).parent_path() / "tests" / "walkthrough" / "legs.sh").string() + " join 6");
     ASSERT_EQ(legs.exitCode, 0) << legs.output;
     const size_t mark = legs.output.rfind("starts at ");
     ASSERT_NE(mark, std::string::npos);

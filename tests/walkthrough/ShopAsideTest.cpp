@@ -1,10 +1,9 @@
-// A turn off the quest's road: the walkthrough's first legs (New Game, the elder, the sword and the coins
-// of the tin), then tests/walkthrough/asides/03-the-shop.txt: to the town shop, a Red Potion bought with
-// the tin's gold, and back to the elder's door where the sword leg left the hero.
+// The walkthrough's shop leg (tests/walkthrough/legs/03a-the-shop.txt) played on its own after the first
+// three legs (New Game, the elder, the sword and the coins of the tin): to the town shop, a Red Potion
+// bought with the tin's gold, and back to the very spot where the sword leg left the hero.
 //
-// An aside is not a row of the walkthrough's table: the legs after the sword were recorded with the
-// monsters of the fields and the forest as they move when the hero heads north at once, and any minutes
-// spent in town first change that. Its file is written like a leg (times from its start, "# ends N").
+// The walkthrough plays the same leg in its run and checks the potion, the gold and the shop; this test
+// also checks the exact spot he comes back to and that the shop is closed again.
 #include "actors/Player.h"
 #include "items/ItemServices.h"
 #include "shell/screens/Screens.h"
@@ -58,15 +57,15 @@ int Carried(const tPlayer& hero, int32_t id) {
 }
 
 TEST(WalkthroughAside, TheShopSellsARedPotionForTheTinsGold) {
-    // Legs 1 to 3, then the aside.
+    // Legs 1 to 3, then the shop's leg.
     const test::RunResult legs = test::RunCommand((WalkthroughDir() / "legs.sh").string() + " join 4");
     ASSERT_EQ(legs.exitCode, 0) << legs.output;
     const size_t mark = legs.output.rfind("starts at ");
     ASSERT_NE(mark, std::string::npos);
     const uint32_t start = uint32_t(std::stoul(legs.output.substr(mark + 10)));
     uint32_t ends = 0;
-    const std::string aside = Shifted(WalkthroughDir() / "asides" / "03-the-shop.txt", start, ends);
-    ASSERT_GT(ends, 0u) << "asides/03-the-shop.txt: missing, or without its \"# ends N\" line";
+    const std::string aside = Shifted(WalkthroughDir() / "legs" / "03a-the-shop.txt", start, ends);
+    ASSERT_GT(ends, 0u) << "legs/03a-the-shop.txt: missing, or without its \"# ends N\" line";
 
     test::GameHarness harness(legs.output + aside);
     Game& game = harness.game();

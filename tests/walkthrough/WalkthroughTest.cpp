@@ -14,9 +14,13 @@
 //   tests/walkthrough/legs.sh cut START /tmp/rec.txt > tests/walkthrough/legs/05-....txt
 //   then add "# ends N" (a little after the last event) and a comment saying what the leg does.
 // Legs after it usually still fit, since each starts from the place the table below requires. A new leg
-// is a new file (the names keep the order) and a new row of kLegs.
+// is a new file (the names keep the order) and a new row of kLegs. legs.sh numbers the files in name
+// order (03a-the-shop.txt is the fourth). A fight is timed to its monsters, whose moves draw on the
+// game's one random generator (seed 1234 here) from New Game on: a leg inserted before a fight changes
+// them, and the fight's leg is then recorded again (the shop's leg did so to the slime of leg 05).
 #include "actors/Player.h"
 #include "gui/TextDisplays.h"
+#include "items/ItemServices.h"
 #include "shell/MainLoop.h"
 #include "shell/screens/Screens.h"
 #include "support/GameHarness.h"
@@ -44,6 +48,7 @@ constexpr uint32_t kHoldMs = 3000; // between a leg's end and the next leg's sta
 struct Journal {
     std::set<std::string> modes;
     std::vector<std::pair<TextDisplayKind, std::string>> displays;
+    int32_t goldAtLegStart = 0; // the hero's gold when the current leg began
 
     bool Shown(TextDisplayKind kind, const std::string& text) const {
         return std::find(displays.begin(), displays.end(), std::make_pair(kind, text)) != displays.end();
@@ -95,6 +100,37 @@ bool Carries(Game& game, int32_t itemNumber) {
     constexpr int32_t kShortSword = 101;
     if (!Holds(game, "gotsword = true")) return ::testing::AssertionFailure() << "the tin was not opened";
     if (!Carries(game, kShortSword)) return ::testing::AssertionFailure() << "the short sword is not carried";
+    return ::testing::AssertionSuccess();
+}
+
+int32_t CarriedCount(Game& game, int32_t itemNumber) {
+    const tPlayer* hero = FindHero(game);
+    const tItemInformation* item = hero ? hero->stats.PlayerResourceList.FindItemNumber(uint16_t(itemNumber)) : nullptr;
+    return item ? int32_t(item->Quantity) : 0;
+}
+
+constexpr int32_t kRedPotion = 152;
+
+::testing::AssertionResult TheShopkeeperWasMet(Game& game, const Journal& journal) {
+    if (!Holds(game, "metshopkeeper = true"))
+        return ::testing::AssertionFailure() << "the shopkeeper never greeted him (metshopkeeper is not true)";
+    if (!journal.modes.contains("ShopTick"))
+        return ::testing::AssertionFailure() << "the shop screen never ran";
+    return ::testing::AssertionSuccess();
+}
+
+// Only on the shop's leg: the potion may be drunk and gold found later.
+::testing::AssertionResult ARedPotionWasBought(Game& game, const Journal& journal) {
+    const tItemmList* catalogue = ItemCatalogueOf(game);
+    const tItemInformation* potion = catalogue ? catalogue->FindItemNumber(kRedPotion) : nullptr;
+    if (!potion) return ::testing::AssertionFailure() << "no Red Potion in the item catalogue";
+    const tPlayer* hero = FindHero(game);
+    if (!hero) return ::testing::AssertionFailure() << "no hero";
+    if (CarriedCount(game, kRedPotion) != 1)
+        return ::testing::AssertionFailure() << CarriedCount(game, kRedPotion) << " Red Potions in the bag, not 1";
+    if (int32_t(hero->stats.gold) != journal.goldAtLegStart - potion->BuyPrice)
+        return ::testing::AssertionFailure() << "gold " << hero->stats.gold << " after " << journal.goldAtLegStart
+                                             << " less the potion's " << potion->BuyPrice;
     return ::testing::AssertionSuccess();
 }
 
@@ -172,6 +208,8 @@ const std::vector<Leg> kLegs = {
     {"01-new-game.txt", "town", 556, 460, 564, 468, {}, {}},
     {"02-the-elder.txt", "town", 320, 290, 344, 318, {TheElderGaveLeave}, {}},
     {"03-the-sword.txt", "town", 160, 270, 192, 300, {TheSwordIsFound}, {}},
+    // To the shop and back to the elder's door: a Red Potion bought with the tin's coins.
+    {"03a-the-shop.txt", "town", 160, 270, 192, 300, {TheShopkeeperWasMet}, {ARedPotionWasBought}},
     {"04-north-field.txt", "northfield", 556, 670, 588, 700, {}, {}},
     {"05-the-forest-road.txt", "forest", 464, 620, 496, 680, {TheSwordIsInHand, AMonsterFellToTheSword}, {}},
     // Saved, a few steps west, loaded: back where it was saved, and the quest goes on from the loaded game.
@@ -284,6 +322,8 @@ TEST_F(Walkthrough, TheQuestFromNewGameLegByLeg) {
     std::vector<Milestone> milestones;
     for (size_t i = 0; i < kLegs.size(); ++i) {
         const Leg& leg = kLegs[i];
+        const tPlayer* hero = FindHero(harness.game());
+        journal.goldAtLegStart = hero ? int32_t(hero->stats.gold) : 0;
         Play(harness, ends[i] - std::min(ends[i], harness.Elapsed()), journal);
         for (Milestone milestone : leg.lasting) milestones.push_back(milestone);
         std::vector<Milestone> checks = milestones;
