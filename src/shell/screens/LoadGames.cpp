@@ -3,16 +3,13 @@
 #include "actors/Player.h"
 #include "actors/SavedGames.h"
 #include "core/StringUtils.h"
-#include "gui/GuiLoader.h"
 #include "gui/TextWidgets.h"
 #include "platform/Log.h"
 #include "shell/Game.h"
 #include "shell/GameMessage.h"
 #include "shell/screens/ModalScreen.h"
-#include "shell/screens/SaveFolder.h"
 #include "shell/screens/Screens.h"
 
-#include <filesystem>
 #include <sys/stat.h>
 
 namespace kov {
@@ -23,60 +20,39 @@ constexpr const char* kHeader = "[LOAD]";
 } // namespace
 
 void LoadGames::BuildLoadScreen(Game& game, const std::string& fileName) {
-    folder_ = SaveFolder(game.options);
-    GuiFiles files;
-    files.archive = game.ItemArchive.get();
-    files.dataDir = game.dataDir;
-    screen_ = LoadGUI(files, fileName, kHeader);
-    if (!screen_) {
-        Log(fileName + ": cannot be read; saved games cannot be loaded");
-        return;
-    }
-    screen_->Play = &game;
-    screen_->Screen = game.BackSprite;
-    events_.reserve(8);
-    screen_->OnEvent = [this](const std::string& name, int32_t value, int32_t kind, const std::string& text) {
-        events_.push_back(Event{name, value, kind, text});
-    };
-    screen_->OnScrollDone = [](const std::string&, int32_t, bool) {};
-    screen_->OnKey = [](const std::string&, int32_t, uint8_t) {};
-    screen_->OnExit = [this] { exitRequested_ = true; };
+    slots_.Build(game, fileName, kHeader, "saved games cannot be loaded");
 }
 
 void LoadGames::OpenLoad(Game& game, tPlayer& hero, bool fromMenu) {
-    if (!screen_ || open_) return;
-    screen_->Screen = game.BackSprite;
-    screen_->Start();
-    if (!screen_->Running) return; // another screen is up
+    if (!slots_.screen || open_) return;
+    if (!slots_.Start(game)) return; // another screen is up
+    TGUI& screen = *slots_.screen;
     fromMenu_ = fromMenu;
     hero_ = &hero;
-    panels_ = std::make_unique<TActiveList>();
     problem_.clear();
-    if (auto* list = dynamic_cast<TTextList*>(screen_->FindVisible("MAINLIST"))) {
-        const std::vector<std::string> files = ListFiles(folder_, MaskOf(*screen_));
+    if (auto* list = dynamic_cast<TTextList*>(screen.FindVisible("MAINLIST"))) {
+        const std::vector<std::string> files = slots_.ListGames();
         if (!files.empty()) {
             list->ClearAll();
             list->ProcessList(files);
         } else {
             list->ClearAll(); // an old list would offer games that are gone
-            panels_->AddObjectEnable("NOSAVETEXT", *screen_, true); // the words above the button, when there are any
-            panels_->AddObjectEnable("NOSAVELIST", *screen_, true);
-            if (TGUIVisObject* none = screen_->FindVisible("NOSAVELIST")) screen_->ActiveObject = none;
+            // The words above the button, when there are any, and the button.
+            slots_.panels->AddObjectEnable("NOSAVETEXT", screen, true);
+            slots_.panels->AddObjectEnable("NOSAVELIST", screen, true);
+            if (TGUIVisObject* none = screen.FindVisible("NOSAVELIST")) screen.ActiveObject = none;
         }
     }
     open_ = true;
-    OpenOver(game, KOV_MODE(LoadTick), returnMode_);
+    OpenOver(game, KOV_MODE(LoadTick), slots_.returnMode);
     game.KeyBuffer.StartRec();
 }
 
 void LoadGames::Tick(Game& game) {
-    if (!open_ || !screen_) return;
-    if (!panels_->Shown && PendingPanels <= 0) panels_->EnableAll(false);
-    events_.clear();
-    exitRequested_ = false;
-    screen_->Update();
-    for (size_t i = 0; i < events_.size() && open_; ++i) LoadEvent(game, events_[i]);
-    if (exitRequested_ && open_) Leave(game);
+    if (!open_ || !slots_.screen) return;
+    slots_.Update(false);
+    for (size_t i = 0; i < slots_.Events().size() && open_; ++i) LoadEvent(game, slots_.Events()[i]);
+    if (slots_.ExitRequested() && open_) Leave(game);
     if (open_) game.PresentFrame();
 }
 
@@ -86,7 +62,7 @@ void LoadGames::LoadEvent(Game& game, const Event& event) {
         return;
     }
     if (event.value == 5 || EqualsIgnoreCase(event.name, "MAIN")) return;
-    auto* list = dynamic_cast<TTextList*>(screen_->FindVisible("MAINLIST"));
+    auto* list = dynamic_cast<TTextList*>(slots_.screen->FindVisible("MAINLIST"));
     if (event.value == 1 && EqualsIgnoreCase(event.name, "DOWNARROW")) {
         if (list) list->MoveDown();
         return;
@@ -105,8 +81,7 @@ void LoadGames::Refuse(Game& game, const std::string& name, const std::string& w
 }
 
 void LoadGames::Load(Game& game, const std::string& chosen) {
-    const std::string name = chosen + MaskExtension(MaskOf(*screen_));
-    const std::string path = (std::filesystem::path(folder_) / name).string();
+    const std::string path = slots_.PathOf(chosen);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         Log(path + ": the saved game has gone since the list was made");
@@ -131,22 +106,14 @@ void LoadGames::Leave(Game& game) {
         CloseLoad(game);
 }
 
-void LoadGames::CloseLoad(Game& game) { Close(game, returnMode_); }
+void LoadGames::CloseLoad(Game& game) { Close(game, slots_.returnMode); }
 
-void LoadGames::CancelLoad(Game& game) { Close(game, LoadCancelMode ? LoadCancelMode : returnMode_); }
+void LoadGames::CancelLoad(Game& game) { Close(game, LoadCancelMode ? LoadCancelMode : slots_.returnMode); }
 
 void LoadGames::Close(Game& game, GameModeRef mode) {
     if (!open_) return;
     open_ = false;
-    panels_->forceclear();
-    PendingPanels = 0;
-    panels_.reset();
-    screen_->Key = 0;
-    screen_->drawbackground();
-    screen_->Stop();
-    HandBack(game, mode);
-    game.KeyBuffer.StopRec();
-    game.KeyBuffer.ClearKey();
+    slots_.Close(game, mode);
     hero_ = nullptr;
 }
 

@@ -7,13 +7,10 @@
 // with the reason in the game's message box, and the screen stays open over the untouched game.
 #pragma once
 
-#include "gui/ActiveList.h"
-#include "gui/Gui.h"
 #include "shell/GameMode.h"
+#include "shell/screens/SavedGameSlots.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace kov {
 
@@ -25,8 +22,8 @@ public:
     // BuildLoadScreen: the screen of the description file from the item archive. No file: F3 and the
     // menu's Load do nothing.
     void BuildLoadScreen(Game& game, const std::string& fileName);
-    bool Exists() const { return screen_ != nullptr; }
-    TGUI* Screen() const { return screen_.get(); }
+    bool Exists() const { return slots_.screen != nullptr; }
+    TGUI* Screen() const { return slots_.screen.get(); }
 
     // OpenLoad: lists the saved games and opens the screen over the running mode for this hero. Opened
     // from the menu, leaving it goes to LoadCancelMode instead.
@@ -46,30 +43,19 @@ public:
     int Loads() const { return loads_; }
 
 private:
-    struct Event {
-        std::string name;
-        int32_t value = 0;
-        int32_t kind = 0;
-        std::string text;
-    };
+    using Event = SavedGameSlots::Event;
     void LoadEvent(Game& game, const Event& event);
     void Load(Game& game, const std::string& chosen);
     void Leave(Game& game);
     void Refuse(Game& game, const std::string& name, const std::string& why);
     void Close(Game& game, GameModeRef mode);
 
-    std::unique_ptr<TGUI> screen_;
-    std::unique_ptr<TActiveList> panels_;
+    SavedGameSlots slots_;
     tPlayer* hero_ = nullptr;
-    GameModeRef returnMode_;
-    int32_t PendingPanels = 0;
-    std::string folder_;
     std::string problem_;
     int loads_ = 0;
     bool fromMenu_ = false;
     bool open_ = false;
-    bool exitRequested_ = false;
-    std::vector<Event> events_;
 };
 
 // Mode procedure.

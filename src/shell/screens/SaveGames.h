@@ -9,11 +9,9 @@
 // work too.
 #pragma once
 
-#include "gui/ActiveList.h"
-#include "gui/Gui.h"
 #include "shell/GameMode.h"
+#include "shell/screens/SavedGameSlots.h"
 
-#include <memory>
 #include <string>
 
 namespace kov {
@@ -26,8 +24,8 @@ public:
     // BuildSaveScreen: the screen of the description file from the item archive, targeted at the back
     // buffer. No file: F2 and the menu's Save do nothing.
     void BuildSaveScreen(Game& game, const std::string& fileName);
-    bool Exists() const { return screen_ != nullptr; }
-    TGUI* Screen() const { return screen_.get(); }
+    bool Exists() const { return slots_.screen != nullptr; }
+    TGUI* Screen() const { return slots_.screen.get(); }
 
     // OpenSave: lists the saved games and opens the screen over the running mode for this hero.
     void OpenSave(Game& game, tPlayer& hero);
@@ -44,12 +42,7 @@ public:
     int Saves() const { return saves_; }
 
 private:
-    struct Event {
-        std::string name;
-        int32_t value = 0;
-        int32_t kind = 0;
-        std::string text;
-    };
+    using Event = SavedGameSlots::Event;
     void SaveEvent(Game& game, const Event& event);
     void SaveScrollDone(const std::string& name, bool scrolledIn);
     void AskOverwrite(const std::string& fileName);
@@ -57,18 +50,12 @@ private:
     void Save(Game& game, const std::string& fileName);
     std::string EmptyText() const;
 
-    std::unique_ptr<TGUI> screen_;
-    std::unique_ptr<TActiveList> panels_;
+    SavedGameSlots slots_;
     tPlayer* hero_ = nullptr;
-    GameModeRef returnMode_;
-    int32_t PendingPanels = 0;
     std::string OverwriteName_;
-    std::string folder_;
     std::string problem_;
     int saves_ = 0;
     bool open_ = false;
-    bool exitRequested_ = false;
-    std::vector<Event> events_; // raised during the screen's update, acted on after it
 };
 
 // Mode procedure.
