@@ -222,6 +222,46 @@ TEST(GuiScrolling, ObjectsScrollInFromEachSide) {
     }
 }
 
+// STARTPOSITION moves the place outside the screen: sideways by the same distance in and out, up and down
+// the other way on the way in. Two pixels a tick, so the ticks count the distance travelled.
+TEST(GuiScrolling, StartPositionMovesThePlaceOutsideEachSide) {
+    struct Case {
+        int onStart;
+        int left, top;
+        int firstLeft, firstTop;
+        int inTicks, outTicks;
+    };
+    const Case cases[] = {
+        {OS_SCROLLLEFT, 600, 50, 618, 50, 10, 10}, // in from 620, out to 620
+        {OS_SCROLLRIGHT, 10, 50, -18, 50, 15, 15}, // in from -20 (40 wide), out to -20
+        {OS_SCROLLTOP, 10, 400, 10, 498, 50, 30},  // in from 500, out to 460
+        {OS_SCROLLBOTTOM, 10, 10, 10, -38, 25, 5}, // in from -40 (20 high), out to 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onStart);
+        ScreenRun run("[TEST]\nSAVEBACKGROUND=FALSE\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED="
+                      "TRUE\nDELTA=2\nSTARTPOSITION=20\nONSTART=" +
+                          std::to_string(c.onStart) + "\nLEFT=" + std::to_string(c.left) +
+                          "\nTOP=" + std::to_string(c.top) + "\n[END]\n[END]\n",
+                      kPictures);
+        auto& p = run.Object<TButton>("P");
+        run->Start();
+        run.Ticks(1);
+        EXPECT_EQ(p.Left, c.firstLeft);
+        EXPECT_EQ(p.Top, c.firstTop);
+        int ticks = 1;
+        for (; run.log.lines.empty() && ticks < 200; ++ticks) run.Ticks(1);
+        EXPECT_EQ(ticks, c.inTicks);
+        EXPECT_EQ(run.log.Take(), std::vector<std::string>{"SCROLL P in"});
+        p.UnscrollRequested = true;
+        ticks = 0;
+        for (; run.log.lines.empty() && ticks < 200; ++ticks) run.Ticks(1);
+        EXPECT_EQ(ticks, c.outTicks);
+        EXPECT_EQ(run.log.Take(), std::vector<std::string>{"SCROLL P out"});
+        EXPECT_EQ(p.StartupState, c.onStart); // its own way again for the next time
+    }
+}
+
 TEST(GuiScrolling, ObjectsScrollOutAndHide) {
     ScreenRun run(
         "[TEST]\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED=TRUE\nDELTA=8\nONSTART=OS_SCROLLLEFT\n"
