@@ -230,6 +230,35 @@ void TGUIVisObject::PrepareToScrollIn() {
     SavedFocus = HasFocus;
 }
 
+namespace {
+
+// Where an object stands outside the screen for its StartupState; the coordinate it does not scroll along
+// is left as it is. Objects scrolling left or right arrive from and leave to the same place; those
+// scrolling up or down count StartPosition the other way on their way in. Wrapping, not overflowing, for
+// any StartPosition a description file gives.
+void OutsidePosition(const TGUIVisObject& o, int32_t screenWidth, int32_t screenHeight, bool arriving,
+                     int32_t& left, int32_t& top) {
+    const int64_t start = arriving ? -int64_t(o.StartPosition) : int64_t(o.StartPosition);
+    switch (o.StartupState) {
+    case OS_SCROLLLEFT:
+        left = int32_t(int64_t(screenWidth) - o.StartPosition);
+        break;
+    case OS_SCROLLRIGHT:
+        left = int32_t(int64_t(o.StartPosition) - o.Width);
+        break;
+    case OS_SCROLLTOP:
+        top = int32_t(screenHeight - start);
+        break;
+    case OS_SCROLLBOTTOM:
+        top = int32_t(start - o.Height);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 // One tick of an object's scrolling in or out.
 void TGUI::ScrollStep(TGUIVisObject& o) {
     const int32_t screenWidth = Screen.Width;
@@ -238,22 +267,7 @@ void TGUI::ScrollStep(TGUIVisObject& o) {
         o.Unscrolling = true;
         o.TargetLeft = o.Left;
         o.TargetTop = o.Top;
-        switch (o.StartupState) {
-        case OS_SCROLLLEFT:
-            o.TargetLeft = screenWidth - o.StartPosition;
-            break;
-        case OS_SCROLLRIGHT:
-            o.TargetLeft = o.StartPosition - o.Width;
-            break;
-        case OS_SCROLLTOP:
-            o.TargetTop = screenHeight - o.StartPosition;
-            break;
-        case OS_SCROLLBOTTOM:
-            o.TargetTop = o.StartPosition - o.Height;
-            break;
-        default:
-            break;
-        }
+        OutsidePosition(o, screenWidth, screenHeight, false, o.TargetLeft, o.TargetTop);
         o.ReverseStartupState();
         o.ScrollPhase = 2;
     } else if (!o.ScrollInStarted && o.ScrolledIn) {
@@ -268,22 +282,7 @@ void TGUI::ScrollStep(TGUIVisObject& o) {
             o.ScrollInStarted = true;
             o.TargetLeft = o.HomeLeft;
             o.TargetTop = o.HomeTop;
-            switch (o.StartupState) {
-            case OS_SCROLLLEFT:
-                o.TargetLeft = screenWidth - o.StartPosition;
-                break;
-            case OS_SCROLLRIGHT:
-                o.TargetLeft = o.StartPosition - o.Width;
-                break;
-            case OS_SCROLLTOP:
-                o.TargetTop = o.StartPosition + screenHeight;
-                break;
-            case OS_SCROLLBOTTOM:
-                o.TargetTop = -o.Height - o.StartPosition;
-                break;
-            default:
-                break;
-            }
+            OutsidePosition(o, screenWidth, screenHeight, true, o.TargetLeft, o.TargetTop);
             // The object stands outside and its target is home.
             o.RestoreCoordinate();
             std::swap(o.Left, o.TargetLeft);

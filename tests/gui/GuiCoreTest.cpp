@@ -176,6 +176,22 @@ NAME=AFTER THE END
     EXPECT_EQ(LoadGUI(run.data.files, "missing.txt", "[TEST]"), nullptr);
 }
 
+// A screen of one button P of 40 x 20 that scrolls in as onStart says.
+std::string ScrollingButton(int onStart, int left, int top, int delta, int startPosition) {
+    return "[TEST]\nSAVEBACKGROUND=FALSE\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED="
+           "TRUE\nDELTA=" +
+           std::to_string(delta) + "\nSTARTPOSITION=" + std::to_string(startPosition) +
+           "\nONSTART=" + std::to_string(onStart) + "\nLEFT=" + std::to_string(left) +
+           "\nTOP=" + std::to_string(top) + "\n[END]\n[END]\n";
+}
+
+// Ticks until the screen reports something (at most 200).
+int TicksUntilReported(ScreenRun& run) {
+    int ticks = 0;
+    for (; run.log.lines.empty() && ticks < 200; ++ticks) run.Ticks(1);
+    return ticks;
+}
+
 // Where an object scrolling in from each side stands after its first tick, and after how many ticks
 // OnScrollDone reports it home.
 TEST(GuiScrolling, ObjectsScrollInFromEachSide) {
@@ -193,22 +209,13 @@ TEST(GuiScrolling, ObjectsScrollInFromEachSide) {
         {OS_BLIT, 10, 10, 10, 10, 0},          // appears at once, nothing to report
     };
     for (const Case& c : cases) {
-        ScreenRun run("[TEST]\nSAVEBACKGROUND=FALSE\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED="
-                      "TRUE\nDELTA=8\n"
-                      "ONSTART=" +
-                          std::to_string(c.onStart) + "\nLEFT=" + std::to_string(c.left) +
-                          "\nTOP=" + std::to_string(c.top) + "\n[END]\n[END]\n",
-                      kPictures);
+        ScreenRun run(ScrollingButton(c.onStart, c.left, c.top, 8, 0), kPictures);
         auto& p = run.Object<TButton>("P");
         run->Start();
         run.Ticks(1);
         EXPECT_EQ(p.Left, c.firstLeft) << c.onStart;
         EXPECT_EQ(p.Top, c.firstTop) << c.onStart;
-        int ticks = 1;
-        while (run.log.lines.empty() && ticks < 100) {
-            run.Ticks(1);
-            ++ticks;
-        }
+        const int ticks = 1 + TicksUntilReported(run);
         if (c.ticks == 0) {
             EXPECT_TRUE(run.log.lines.empty());
             continue;
@@ -239,24 +246,16 @@ TEST(GuiScrolling, StartPositionMovesThePlaceOutsideEachSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.onStart);
-        ScreenRun run("[TEST]\nSAVEBACKGROUND=FALSE\n[BUTTON]\nNAME=P\nBEFORECLICKVSP=\"B40.VSP\"\nENABLED="
-                      "TRUE\nDELTA=2\nSTARTPOSITION=20\nONSTART=" +
-                          std::to_string(c.onStart) + "\nLEFT=" + std::to_string(c.left) +
-                          "\nTOP=" + std::to_string(c.top) + "\n[END]\n[END]\n",
-                      kPictures);
+        ScreenRun run(ScrollingButton(c.onStart, c.left, c.top, 2, 20), kPictures);
         auto& p = run.Object<TButton>("P");
         run->Start();
         run.Ticks(1);
         EXPECT_EQ(p.Left, c.firstLeft);
         EXPECT_EQ(p.Top, c.firstTop);
-        int ticks = 1;
-        for (; run.log.lines.empty() && ticks < 200; ++ticks) run.Ticks(1);
-        EXPECT_EQ(ticks, c.inTicks);
+        EXPECT_EQ(1 + TicksUntilReported(run), c.inTicks);
         EXPECT_EQ(run.log.Take(), std::vector<std::string>{"SCROLL P in"});
         p.UnscrollRequested = true;
-        ticks = 0;
-        for (; run.log.lines.empty() && ticks < 200; ++ticks) run.Ticks(1);
-        EXPECT_EQ(ticks, c.outTicks);
+        EXPECT_EQ(TicksUntilReported(run), c.outTicks);
         EXPECT_EQ(run.log.Take(), std::vector<std::string>{"SCROLL P out"});
         EXPECT_EQ(p.StartupState, c.onStart); // its own way again for the next time
     }
