@@ -67,6 +67,19 @@ public:
         text += value ? "true" : "false";
         needComma_ = true;
     }
+    // One "key": value pair of an object.
+    void Field(const char* key, std::string_view value) {
+        Key(key);
+        String(value);
+    }
+    void Field(const char* key, int64_t value) {
+        Key(key);
+        Number(value);
+    }
+    void Flag(const char* key, bool value) {
+        Key(key);
+        Bool(value);
+    }
     void Open(char bracket) {
         Separator();
         text += bracket;
@@ -84,6 +97,30 @@ private:
     }
     bool needComma_ = false;
 };
+
+// A GUI object as a player sees it. A button list has every button by name ("101ID0|Short Sword" for an
+// item), marked when equipped.
+void WriteScreenObject(Json& json, const TGUIVisObject& o) {
+    json.Open('{');
+    json.Field("name", o.Name);
+    json.Field("kind", o.KindName());
+    json.Flag("enabled", o.Enabled);
+    json.Field("x", o.Left);
+    json.Field("y", o.Top);
+    json.Field("text", o.ShownText());
+    if (const auto* list = dynamic_cast<const TButtonList*>(&o)) {
+        json.Key("buttons");
+        json.Open('[');
+        for (int i = 0; i < list->Count(); ++i) {
+            json.Open('{');
+            json.Field("name", list->Button(i)->Name);
+            json.Flag("marked", list->Button(i)->Marked);
+            json.Close('}');
+        }
+        json.Close(']');
+    }
+    json.Close('}');
+}
 
 } // namespace
 
@@ -268,35 +305,7 @@ std::string StateDumpJson(const Game& game) {
         json.Open('[');
         for (const auto& object : screen->Objects()) {
             if (!object->IsVisible()) continue;
-            const auto& o = static_cast<const TGUIVisObject&>(*object);
-            json.Open('{');
-            json.Key("name");
-            json.String(o.Name);
-            json.Key("kind");
-            json.String(o.KindName());
-            json.Key("enabled");
-            json.Bool(o.Enabled);
-            json.Key("x");
-            json.Number(o.Left);
-            json.Key("y");
-            json.Number(o.Top);
-            json.Key("text");
-            json.String(o.ShownText());
-            if (const auto* list = dynamic_cast<const TButtonList*>(&o)) {
-                // Every button of a list by name ("101ID0|Short Sword" for an item), marked when equipped.
-                json.Key("buttons");
-                json.Open('[');
-                for (int i = 0; i < list->Count(); ++i) {
-                    json.Open('{');
-                    json.Key("name");
-                    json.String(list->Button(i)->Name);
-                    json.Key("marked");
-                    json.Bool(list->Button(i)->Marked);
-                    json.Close('}');
-                }
-                json.Close(']');
-            }
-            json.Close('}');
+            WriteScreenObject(json, static_cast<const TGUIVisObject&>(*object));
         }
         json.Close(']');
         json.Close('}');
@@ -310,12 +319,9 @@ std::string StateDumpJson(const Game& game) {
     if (game.SoundList) {
         for (const PlayedSound& sound : game.SoundList->LastPlayed(8)) {
             json.Open('{');
-            json.Key("name");
-            json.String(sound.name);
-            json.Key("pan");
-            json.Number(sound.pan);
-            json.Key("ms");
-            json.Number(sound.ms);
+            json.Field("name", sound.name);
+            json.Field("pan", sound.pan);
+            json.Field("ms", sound.ms);
             json.Close('}');
         }
     }
