@@ -4,14 +4,18 @@
 #include "actors/Player.h"
 #include "gui/Buttons.h"
 #include "gui/TextDisplays.h"
+#include "platform/VirtualKeys.h"
 #include "shell/StateDump.h"
 #include "shell/screens/Screens.h"
+#include "support/ConfigHome.h"
 #include "support/GameHarness.h"
 #include "world/Script.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace kov {
@@ -131,6 +135,45 @@ TEST(HelpPages, ButtonsKeysTheControllerAndClicksTurnAndClose) {
         EXPECT_EQ(harness.Mode(), c.closed ? "PlayMode" : "HelpScreenMode") << "seconds later";
         EXPECT_EQ(game.screens->help.IsOpen(), !c.closed);
     }
+}
+
+std::string Text(Game& game, const char* name) {
+    const TGUI* screen = game.screens->help.Screen();
+    const TGUIVisObject* object = screen ? screen->FindVisible(name) : nullptr;
+    return object ? object->ShownText() : "(no " + std::string(name) + ")";
+}
+
+// The controls pages name the keys and buttons the player bound: from the controls file at the start,
+// and again after a change in the middle of the game; keys left alone keep the file's words.
+TEST(HelpPages, TheControlsPagesNameThePlayersOwnKeys) {
+    test::TempConfigHome config;
+    std::filesystem::create_directories(config.ControlsFile().parent_path());
+    std::ofstream(config.ControlsFile()) << "sword = Z, BUTTON 5\n";
+    test::GameHarness harness("500 press F1\n1500 press RIGHT\n2500 press ESC\n4000 press F1\n",
+                              StartAt("town", 560, 460));
+    Game& game = harness.game();
+    harness.RunFor(1000);
+    ASSERT_EQ(harness.Mode(), "HelpScreenMode");
+    EXPECT_EQ(Text(game, "PAGE1_LINE5"), "Z                         SWORD");
+    EXPECT_EQ(Text(game, "PAGE1_LINE3"), "SPACE                     LIFT, THROW, READ SIGNS, TALK");
+    harness.RunFor(1000); // 2 s: the controller's page
+    EXPECT_EQ(game.screens->help.Page(), 2);
+    EXPECT_EQ(Text(game, "PAGE2_LINE2"), "BUTTON 3 / BUTTON 5       LIFT, THROW, STRIKE, CHOOSE IN MENUS");
+    EXPECT_EQ(Text(game, "PAGE2_LINE3"), "BUTTON 1, A               THE EQUIPPED TOOL");
+
+    harness.RunFor(1000); // 3 s: closed; the sword gets Ctrl back, lifting moves to E
+    ASSERT_EQ(harness.Mode(), "PlayMode");
+    game.Controls.BindKey(PlayAction::Sword, vk::Control);
+    game.Controls.BindKey(PlayAction::Lift, 'E');
+    harness.RunFor(1500); // 4.5 s: the help again
+    ASSERT_EQ(harness.Mode(), "HelpScreenMode");
+    EXPECT_EQ(game.screens->help.Page(), 1);
+    EXPECT_EQ(Text(game, "PAGE1_LINE5"), "CTRL                      SWORD");
+    EXPECT_EQ(Text(game, "PAGE1_LINE3"), "E                         LIFT, THROW, READ SIGNS, TALK");
+    EXPECT_EQ(Text(game, "PAGE1_LINE4"), "E AND A DIRECTION         TURN ON THE SPOT");
+    harness.RunFor(3000);
+    EXPECT_EQ(harness.Mode(), "HelpScreenMode") << "seconds later";
+    EXPECT_EQ(Text(game, "PAGE1_LINE3"), "E                         LIFT, THROW, READ SIGNS, TALK");
 }
 
 // From the main menu: Options, Help, a page on, Escape: the options menu again, and it stays.

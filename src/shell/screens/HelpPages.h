@@ -5,17 +5,30 @@
 // "PAGENUMBER" shows "PAGE n OF m". BACK and NEXT, Left/Right (Up/Down, Page Up/Down, Space, Enter), the
 // stick left/right and joystick buttons 1 and 3 turn the pages; NEXT on the last page, CLOSE, the exit key
 // or joystick button, a click on nothing and any other key close the screen.
+//
+// The lines of the controls pages that name the game's keys and buttons show the player's own while a
+// binding differs from the game's (BoundHelpLine).
 #pragma once
 
 #include "gui/Gui.h"
+#include "input/Controls.h"
 #include "shell/GameMode.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kov {
 
 struct Game;
+
+class TTextBox;
+
+// A help line ("CTRL                      SWORD") as the player's controls make it: a line whose key column
+// names the default inputs of play actions gets their current ones, its description kept in its column,
+// while any of them differs from the default; every other line is returned as it is. A changed line is at
+// most maxChars long.
+std::string BoundHelpLine(const std::string& line, const TControls& controls, size_t maxChars);
 
 class HelpPages {
 public:
@@ -41,11 +54,18 @@ private:
     enum class Request { None, Back, Next, Close };
 
     void ShowPage(int page);
+    void ShowBindings(const TControls& controls);
     void OnKey(uint8_t key);
     void ReadJoystick();
     void Act(Game& game);
 
     std::unique_ptr<TGUI> HelpScreenShown;
+    // The lines that name inputs, with their text as the file gives it.
+    struct BoundText {
+        TTextBox* box;
+        std::string shipped;
+    };
+    std::vector<BoundText> boundTexts_;
     GameModeRef HelpReturnMode;
     int page_ = 1;
     int pages_ = 0;
