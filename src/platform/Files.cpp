@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,9 @@
 
 namespace kov::files {
 namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryLetters = 6; // what mkstemp puts in place of its XXXXXX
 
 bool Exists(const std::string& path, struct stat& st) {
     return ::stat(path.c_str(), &st) == 0;
@@ -117,7 +121,7 @@ bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, const WriteOptions& options) {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + std::string(kTemporaryMark) + "XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         const int err = errno;
@@ -153,6 +157,16 @@ bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, con
         ::close(dirFd);
     }
     return true;
+}
+
+std::string_view TemporaryTarget(std::string_view name) {
+    const size_t suffix = kTemporaryMark.size() + kTemporaryLetters;
+    if (name.size() <= suffix) return {};
+    const std::string_view target = name.substr(0, name.size() - suffix);
+    if (name.substr(target.size(), kTemporaryMark.size()) != kTemporaryMark) return {};
+    for (const char c : name.substr(name.size() - kTemporaryLetters))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+    return target;
 }
 
 std::vector<std::string> List(const std::string& dir) {

@@ -24,6 +24,10 @@ struct WriteOptions {
     std::function<bool()> halfway;
 };
 bool WriteAtomic(const std::string& path, const std::vector<uint8_t>& bytes, const WriteOptions& options);
+// The temporary file WriteAtomic writes first is the target's name, ".tmp-" and six letters or digits
+// ("hero.SAV.tmp-a1B2c3"). TemporaryTarget answers the name such a file was to become ("hero.SAV"), or
+// nothing for any other name.
+std::string_view TemporaryTarget(std::string_view name);
 // Names of the regular files in a folder (not recursive), sorted.
 std::vector<std::string> List(const std::string& dir);
 

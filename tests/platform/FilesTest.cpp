@@ -73,6 +73,8 @@ TEST(FilesReadWrite, AWriteThatFailsHalfWayKeepsTheOldFileAndSaysWhy) {
         // Half the new file is on the disk beside the old one, which is untouched so far.
         std::vector<std::string> names = List(dir.Path());
         EXPECT_EQ(names.size(), 2u);
+        for (const std::string& name : names)
+            EXPECT_EQ(TemporaryTarget(name), name == "keep.sav" ? "" : "keep.sav") << name;
         return false; // the disk is full
     };
     SetLogSink([](const std::string&) {});
@@ -91,6 +93,24 @@ TEST(FilesReadWrite, AWriteThatFailsHalfWayKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(why, "");
     ASSERT_TRUE(ReadAll(path, read));
     EXPECT_EQ(read, bytes);
+}
+
+// Only names the atomic write gives its temporary files name a target: a file of the player's that looks
+// alike is no temporary file.
+TEST(FilesReadWrite, TemporaryNamesAndTheirTargets) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"hero.SAV.tmp-a1B2c3", "hero.SAV"},
+        {"x.tmp-ZZZZZZ", "x"},
+        {"hero.SAV.tmp-a1B2c", ""},   // five letters
+        {"hero.SAV.tmp-a1B2c3d", ""}, // seven
+        {"hero.SAV.tmp-a1B2_3", ""},  // not a letter or digit
+        {".tmp-a1B2c3", ""},          // no target
+        {"hero.SAV.TMP-a1B2c3", ""},  // the mark is written in lower case
+        {"hero.SAV.backup", ""},      // six letters after a dot: a copy the player made
+        {"hero.SAV", ""},
+        {"", ""},
+    };
+    for (const auto& [name, target] : cases) EXPECT_EQ(TemporaryTarget(name), target) << name;
 }
 
 TEST(FilesReadWrite, FailuresLeaveOldFilesAlone) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -300,9 +301,37 @@ TEST_F(SavedGames, AFailedSaveSaysWhyAndKeepsTheScreen) {
     for (const std::string& line : log) told = told || line.find("was not saved as hero.SAV") != std::string::npos;
     EXPECT_TRUE(told) << "the game's message box tells the player";
     EXPECT_TRUE(fs::is_directory(dir_ / "hero.SAV"));
+    EXPECT_TRUE(files::List(dir_.string()).empty()) << "the failed save took its temporary file away";
     harness.RunFor(2000);
     EXPECT_EQ(harness.Mode(), "PlayMode");
     EXPECT_EQ(saves.Saves(), 0);
+}
+
+// A save cut off half-way (the game died) left its temporary file: the save screen, listing the folder,
+// removes it once it is old, and nothing else: not a fresh one, not the player's copies, not another
+// kind of file's.
+TEST_F(SavedGames, TheSaveScreenRemovesWhatCutOffSavesLeft) {
+    Write("hero.SAV", writers::WriteSavedGame(NorthField()));
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"hero.SAV.tmp-a1B2c3", "hero.SAV.backup", "notes.txt.tmp-a1B2c3"}) {
+        Write(name, {1, 2, 3});
+        fs::last_write_time(dir_ / name, hourAgo);
+    }
+    Write("new.SAV.tmp-Q9w8E7", {1, 2, 3});
+    const std::vector<std::string> kept = {"hero.SAV", "hero.SAV.backup", "new.SAV.tmp-Q9w8E7",
+                                           "notes.txt.tmp-a1B2c3"};
+    test::GameHarness harness("1000 press F2\n2000 press ESC\n", InTown());
+    harness.RunFor(900);
+    EXPECT_EQ(files::List(dir_.string()).size(), kept.size() + 1) << "nothing goes before the screen opens";
+    harness.RunFor(600);
+    ASSERT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_EQ(files::List(dir_.string()), kept);
+    const TTextList* list = List(harness.game().screens->saves.Screen());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Count(), 2) << "the game and the empty entry";
+    harness.RunFor(3000);
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(files::List(dir_.string()), kept) << "seconds later";
 }
 
 // F3 loads a game into the running play: level, place, numbers, inventory, equipment (the arrows in hand

@@ -2,8 +2,10 @@
 
 #include "gui/Gui.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fnmatch.h>
 #include <unistd.h>
 
@@ -24,6 +26,26 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
         names.push_back(std::move(name));
     }
     return names;
+}
+
+int RemoveStaleTemporaries(const std::string& folder, const std::string& pattern,
+                           std::chrono::seconds olderThan) {
+    namespace fs = std::filesystem;
+    const fs::file_time_type before = fs::file_time_type::clock::now() - olderThan;
+    int removed = 0;
+    for (const std::string& name : files::List(folder)) {
+        const std::string target(files::TemporaryTarget(name));
+        if (target.empty() || ::fnmatch(pattern.c_str(), target.c_str(), FNM_PERIOD) != 0) continue;
+        const fs::path path = fs::path(folder) / name;
+        std::error_code error;
+        if (!fs::is_regular_file(fs::symlink_status(path, error))) continue; // a link is the player's
+        const fs::file_time_type written = fs::last_write_time(path, error);
+        if (error || written > before) continue;
+        if (!fs::remove(path, error)) continue;
+        Log(path.string() + ": removed, the unfinished file of a save that was cut off");
+        ++removed;
+    }
+    return removed;
 }
 
 std::string MaskOf(const TGUI& screen) {

@@ -3,6 +3,7 @@
 
 #include "shell/CommandLine.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ std::string SaveFolder(const Options& options);
 // The names (without folder) of the regular files of folder that match pattern ("*.SAV") and that we can
 // read, sorted by name. A folder that does not exist lists nothing.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+// Removes what interrupted saves left in folder: the temporary files of the atomic write whose target
+// name matches pattern, as regular files unchanged for at least olderThan (a save being written is never
+// that old). Every other file stays. Each removal is logged; answers how many went.
+int RemoveStaleTemporaries(const std::string& folder, const std::string& pattern,
+                           std::chrono::seconds olderThan);
 // The screen's MASK text ("*.*" without one), and the extension saved games get: the mask from its last
 // dot on, or nothing when the mask has no dot.
 std::string MaskOf(const TGUI& screen);

@@ -12,6 +12,7 @@
 #include "shell/screens/Screens.h"
 #include "world/World.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace kov {
@@ -19,6 +20,9 @@ namespace {
 
 constexpr const char* kHeader = "[SAVE]";
 constexpr const char* kDefaultEmptyText = "< empty >";
+// A temporary file this old is no save in progress: its save was cut off (the game died or the machine
+// stopped) and it is removed when the screen lists the folder.
+constexpr std::chrono::minutes kStaleTemporary{10};
 
 } // namespace
 
@@ -41,6 +45,7 @@ void SaveGames::OpenSave(Game& game, tPlayer& hero) {
     hero_ = &hero;
     OverwriteName_.clear();
     problem_.clear();
+    RemoveStaleTemporaries(slots_.folder, MaskOf(screen), kStaleTemporary);
     if (auto* list = dynamic_cast<TTextList*>(screen.FindVisible("MAINLIST"))) {
         list->ClearAll();
         list->ProcessList(slots_.ListGames());
