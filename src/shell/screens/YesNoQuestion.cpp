@@ -3,6 +3,7 @@
 #include "actors/Monster.h"
 #include "actors/Player.h"
 #include "core/StringUtils.h"
+#include "gui/Buttons.h"
 #include "gui/GuiLoader.h"
 #include "gui/TextDisplays.h"
 #include "items/ItemServices.h"
@@ -56,14 +57,21 @@ void YesNoQuestion::Open(Game& game, tPlayer& buyer, tMonster& seller) {
     game.KeyBuffer.StartRec();
     panels_->AddObject("YESNO", *screen_);
     panels_->AddObject("BACKFRAME", *screen_);
-    panels_->EnableAll(true);
     if (TGUIVisObject* list = screen_->FindVisible("YESNO")) screen_->ActiveObject = list;
+    ShowPanels();
+}
+
+// The page's panels come in with the hand on the first button of its list, so that Enter or the
+// controller's button answers at once, as the button shows.
+void YesNoQuestion::ShowPanels() {
+    panels_->EnableAll(true);
+    if (auto* list = dynamic_cast<TButtonList*>(screen_->ActiveObject)) list->PointAt(0, *screen_);
 }
 
 void YesNoQuestion::Tick(Game& game) {
     if (!open_ || !screen_) return;
     // A new page comes in once the old one has left.
-    if (!panels_->Shown && pendingPanels_ <= 0) panels_->EnableAll(true);
+    if (!panels_->Shown && pendingPanels_ <= 0) ShowPanels();
     request_ = Request::None;
     screen_->Update();
     // What the buttons asked for is done after the screen's tick, never inside it.

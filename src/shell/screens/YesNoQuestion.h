@@ -1,6 +1,7 @@
 // The candle seller's question, the screen "[YESNO]" of "YesNo.txt": after his talk, while
 // "candleman = 0" holds, he offers a candle for 15 gold. Yes with the gold buys it; yes without shows
-// that the gold is short; no, OK and the exit key leave. The question runs as a game mode over the play
+// that the gold is short; no, OK and the exit key leave. The hand starts on Yes (on OK after it), so Enter
+// or the controller's button answers at once. The question runs as a game mode over the play
 // until a button closes it, then the seller's answer is typed in the dialogue box.
 #pragma once
 
@@ -41,6 +42,7 @@ private:
 
     void Event(const std::string& name, int32_t value);
     void ScrollDone(const std::string& name, bool scrolledIn);
+    void ShowPanels();
     void Buy(Game& game);
     void Close(Game& game);
     void CloseWith(Game& game, const std::string& text);
