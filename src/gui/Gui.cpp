@@ -151,8 +151,9 @@ void TGUI::Start() {
     MouseState = 0;
     MouseMoved = false;
     JoyDirection = 0;
+    JoyRepeated = false;
     JoyButton = 0;
-    lastJoyDirection_ = 0;
+    heldJoyDirection_ = 0;
     lastJoyButton_ = 0;
     pressSeen_ = true;
     releasePending_ = false;
@@ -196,16 +197,15 @@ void TGUI::ReadInput() {
     Key = 0;
     keyTaken_ = false;
     JoyDirection = 0;
+    JoyRepeated = false;
     JoyButton = 0;
     if (Play) {
         Key = uint8_t(Play->KeyBuffer.RemoveKey() & 0xFF);
         if (Play->Joystick && Play->Joystick->present) {
             Play->PollJoystick();
-            const int32_t directions = Play->JoyDirBuffer.GetLastJoy();
+            ReadStick(Play->JoyDirBuffer.GetLastJoy());
             const int32_t buttons = Play->JoyButtonBuffer.GetLastJoy();
-            // A held direction or button is reported every other tick.
-            for (int i = 1; i <= 4; ++i)
-                if (JoyBit(2 * i, directions) && 2 * i != lastJoyDirection_) JoyDirection = 2 * i;
+            // A held button is reported every other tick.
             for (int i = 1; i <= 5; ++i) {
                 if (!JoyBit(i, buttons)) continue;
                 if (i != lastJoyButton_) JoyButton = i;
@@ -213,8 +213,25 @@ void TGUI::ReadInput() {
             }
         }
     }
-    lastJoyDirection_ = JoyDirection;
     lastJoyButton_ = JoyButton;
+}
+
+// The stick repeats by the clock, not by updates, so that a list scrolls as fast on every display.
+void TGUI::ReadStick(int32_t directions) {
+    int32_t held = 0;
+    for (int i = 1; i <= 4; ++i)
+        if (JoyBit(2 * i, directions)) held = 2 * i;
+    const uint32_t now = Play->platform.clock->TickCount();
+    if (held == 0) {
+        heldJoyDirection_ = 0;
+    } else if (held != heldJoyDirection_) {
+        JoyDirection = heldJoyDirection_ = held;
+        joyRepeatAt_ = now + kJoyRepeatDelayMs;
+    } else if (int32_t(now - joyRepeatAt_) >= 0) {
+        JoyDirection = held;
+        JoyRepeated = true;
+        joyRepeatAt_ = now + kJoyRepeatMs; // a slow update does not make repeats pile up
+    }
 }
 
 void TGUIVisObject::PrepareToScrollIn() {

@@ -180,7 +180,13 @@ public:
     int32_t MouseX = 0;
     int32_t MouseY = 0;
     int32_t MouseState = 0; // 0 none, 1 left, 2 right
+    // This update's stick direction and controller button. A held stick is reported at once, again after
+    // kJoyRepeatDelayMs and then every kJoyRepeatMs, as a held key repeats (JoyRepeated: this report is
+    // such a repeat); a held button every other update.
+    static constexpr uint32_t kJoyRepeatDelayMs = 400;
+    static constexpr uint32_t kJoyRepeatMs = 100;
     int32_t JoyDirection = 0;
+    bool JoyRepeated = false;
     int32_t JoyButton = 0;
     TGUIVisObject* ActiveObject = nullptr;
     bool ConstantState = false;
@@ -245,7 +251,10 @@ private:
     void EndTick();
 
     std::vector<std::unique_ptr<TGUIObject>> objects_;
-    int32_t lastJoyDirection_ = 0;
+    void ReadStick(int32_t directions);
+
+    int32_t heldJoyDirection_ = 0;
+    uint32_t joyRepeatAt_ = 0; // clock tick of the held stick's next report
     int32_t lastJoyButton_ = 0;
     bool mouseOver_ = false;
     bool keyTaken_ = false;

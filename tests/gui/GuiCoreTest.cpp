@@ -1,5 +1,5 @@
 // The screen core and the description-file loader: expressions, lexical rules and sections, scrolling
-// in and out, clicks on nothing, the exit key and button, and the joystick's every-other-tick repeat.
+// in and out, clicks on nothing, the exit key and button, and how held controller inputs repeat.
 #include "gui/Buttons.h"
 #include "gui/Gui.h"
 #include "gui/GuiLoader.h"
@@ -348,17 +348,17 @@ TEST(GuiKeys, TheExitKeyEndsTheTickBeforeTheCursor) {
     EXPECT_EQ(run.log.Take(), std::vector<std::string>{"EXIT"});
 }
 
-TEST(GuiJoystick, HeldInputRepeatsEveryOtherTick) {
+TEST(GuiJoystick, AHeldButtonRepeatsEveryOtherTick) {
     struct Case {
         int direction;
         uint32_t buttons;
-        std::vector<int> directions, pressed;
+        std::vector<int> pressed;
     };
     const Case cases[] = {
-        {8, 0, {8, 0, 8, 0, 8}, {0, 0, 0, 0, 0}},
-        {2, 1, {2, 0, 2, 0, 2}, {1, 0, 1, 0, 1}},
-        {5, 4, {0, 0, 0, 0, 0}, {3, 0, 3, 0, 3}},
-        {5, 6, {0, 0, 0, 0, 0}, {2, 0, 2, 0, 2}}, // two buttons held: the first counts
+        {8, 0, {0, 0, 0, 0, 0}},
+        {2, 1, {1, 0, 1, 0, 1}},
+        {5, 4, {3, 0, 3, 0, 3}},
+        {5, 6, {2, 0, 2, 0, 2}}, // two buttons held: the first counts
     };
     for (const Case& c : cases) {
         ScreenRun run("[TEST]\n[END]\n");
@@ -366,14 +366,51 @@ TEST(GuiJoystick, HeldInputRepeatsEveryOtherTick) {
         run->Start();
         run.play.stick.direction = c.direction;
         run.play.stick.buttons = c.buttons;
-        std::vector<int> directions, pressed;
+        std::vector<int> pressed;
         for (int i = 0; i < 5; ++i) {
             run.Ticks(1);
-            directions.push_back(run->JoyDirection);
             pressed.push_back(run->JoyButton);
         }
-        EXPECT_EQ(directions, c.directions) << c.direction;
         EXPECT_EQ(pressed, c.pressed) << c.buttons;
+    }
+}
+
+// A held stick repeats as a held key does: at once, after a pause, then steadily, by the clock, so that a
+// list scrolls as fast whatever the display's rate; a new direction or a new push starts again at once.
+TEST(GuiJoystick, AHeldStickRepeatsByTheClock) {
+    struct Case {
+        const char* name;
+        uint32_t msPerTick;
+        std::vector<std::pair<uint32_t, int>> stick; // from this ms on, the stick points so (5: centred)
+        std::vector<uint32_t> reports;               // the ms of each report in the first second
+    };
+    const Case cases[] = {
+        {"held at 60 frames a second", 17, {{0, 8}}, {0, 408, 510, 612, 714, 816, 918}},
+        {"held at 144", 7, {{0, 8}}, {0, 406, 511, 616, 721, 826, 931}},
+        {"at 20", 50, {{0, 2}}, {0, 400, 500, 600, 700, 800, 900}},
+        {"pushed twice", 10, {{0, 6}, {100, 5}, {200, 6}, {700, 5}}, {0, 200, 600}},
+        {"turned", 10, {{0, 6}, {300, 4}}, {0, 300, 700, 800, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenRun run("[TEST]\n[END]\n");
+        run.play.AttachJoystick();
+        run->Start();
+        std::vector<uint32_t> reports;
+        std::vector<bool> repeated;
+        for (uint32_t ms = 0; ms < 1000; ms += c.msPerTick) {
+            for (const auto& [from, direction] : c.stick)
+                if (ms >= from) run.play.stick.direction = direction;
+            run.Ticks(1);
+            if (run->JoyDirection != 0) {
+                reports.push_back(ms);
+                repeated.push_back(run->JoyRepeated);
+            }
+            run.play.platform.clock->Sleep(c.msPerTick);
+        }
+        EXPECT_EQ(reports, c.reports);
+        ASSERT_FALSE(repeated.empty());
+        EXPECT_FALSE(repeated[0]) << "a push is no repeat";
     }
 }
 

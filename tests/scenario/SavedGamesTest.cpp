@@ -263,6 +263,32 @@ TEST_F(SavedGames, TheLoadScreenWithTheMouse) {
     EXPECT_EQ(FindHero(game)->stats.gold, 80);
 }
 
+// The stick held down moves the hand as a held key would: once at once, again after 400 ms, then every
+// 100 ms; pushed again, at once again.
+TEST_F(SavedGames, AHeldStickScrollsTheListSteadily) {
+    for (int i = 0; i < 12; ++i)
+        Write("g" + std::to_string(10 + i) + ".SAV", writers::WriteSavedGame(NorthField()));
+    test::GameHarness harness("1000 press F3\n1500 joy 2\n2450 joy 5\n3000 joy 2\n3100 joy 5\n", InTown());
+    Game& game = harness.game();
+    harness.RunFor(1400);
+    ASSERT_EQ(harness.Mode(), "LoadTick");
+    const TTextList* list = List(game.screens->loads.Screen());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 12);
+    EXPECT_EQ(list->CurrentIndex(), 0);
+    harness.RunFor(300); // 1700: the push
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    harness.RunFor(150); // 1850: still the pause
+    EXPECT_EQ(list->CurrentIndex(), 1);
+    harness.RunFor(800); // 2650: held 950 ms: at 1900, 2000, 2100, 2200, 2300 and 2400 again
+    EXPECT_EQ(list->CurrentIndex(), 7);
+    harness.RunFor(600); // 3250: a short push, one line
+    EXPECT_EQ(list->CurrentIndex(), 8);
+    harness.RunFor(3000);
+    EXPECT_EQ(list->CurrentIndex(), 8) << "seconds later";
+    EXPECT_EQ(harness.Mode(), "LoadTick");
+}
+
 // The inventory's option page: its save button puts the save screen in the inventory's place over the
 // play, and the play comes back once the game is saved.
 TEST_F(SavedGames, TheInventorysSaveButtonOpensTheSaveScreen) {

@@ -192,10 +192,11 @@ void HelpPages::OnKey(uint8_t key) {
 }
 
 // The stick left and right and buttons 1 and 3 turn the pages, once per push: the screen reports a held
-// stick every other tick, so a push counts only after a few quiet ticks.
+// button every other tick, so a push counts only after a few quiet ticks, and a held stick's repeats
+// count not at all.
 void HelpPages::ReadJoystick() {
     const TGUI& screen = *HelpScreenShown;
-    const int direction = screen.JoyDirection, button = screen.JoyButton;
+    const int direction = screen.JoyRepeated ? 0 : screen.JoyDirection, button = screen.JoyButton;
     if (!direction && !button) {
         ++joyQuietTicks_;
         return;
