@@ -236,6 +236,40 @@ TEST_F(SavedGames, TheSaveScreenWithTheGameController) {
     EXPECT_EQ(written.levelName, "town");
 }
 
+// The controller cannot type: button 3 on the empty entry offers "Save N", the first number no game has,
+// and button 3 in the name saves under it. With the keyboard the empty entry still gives an empty name.
+TEST_F(SavedGames, TheControllerSavesANewGameUnderAFreeName) {
+    Write("Save 1.SAV", writers::WriteSavedGame(NorthField()));
+    test::GameHarness harness("1000 press F2\n2000 joybutton 3 down\n2020 joybutton 3 up\n"
+                              "3000 joybutton 3 down\n3020 joybutton 3 up\n"
+                              "5000 press F2\n6000 press ENTER\n7000 joybutton 3 down\n7020 joybutton 3 up\n",
+                              InTown());
+    Game& game = harness.game();
+    TGUI* screen = game.screens->saves.Screen();
+    harness.RunFor(2500);
+    ASSERT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_EQ(Active(screen), "MAININPUT");
+    EXPECT_EQ(Input(screen)->Text, "Save 2");
+    harness.RunFor(1000); // 3500: saved
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    SavedGame written;
+    EXPECT_EQ(CheckSavedGame(Read("Save 2.SAV"), written), "");
+    EXPECT_EQ(written.levelName, "town");
+    EXPECT_EQ(Read("Save 1.SAV"), writers::WriteSavedGame(NorthField())) << "the old game is untouched";
+
+    harness.RunFor(3000); // 6500: Enter on the empty entry: an empty name to type
+    ASSERT_EQ(harness.Mode(), "SaveTick");
+    EXPECT_EQ(Active(screen), "MAININPUT");
+    EXPECT_EQ(Input(screen)->Text, "");
+    harness.RunFor(1000); // 7500: button 3 in the empty name saves under the next free name
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_EQ(files::List(dir_.string()),
+              (std::vector<std::string>{"Save 1.SAV", "Save 2.SAV", "Save 3.SAV"}));
+    harness.RunFor(3000);
+    EXPECT_EQ(harness.Mode(), "PlayMode") << "seconds later";
+    EXPECT_EQ(game.screens->saves.Saves(), 2);
+}
+
 // With the mouse: a click on the arrow moves the hand down a page of ten games, a click on the list loads
 // the game under it.
 TEST_F(SavedGames, TheLoadScreenWithTheMouse) {

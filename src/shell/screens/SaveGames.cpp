@@ -128,12 +128,16 @@ void SaveGames::SaveEvent(Game& game, const Event& event) {
         if (list) list->MoveUp();
         return;
     }
+    // The controller types no names: its button offers one for a new game, and saves under it.
+    const bool byController = screen.JoyButton != 0;
     if (event.kind == KindTextList) {
-        FocusInput(event.text == EmptyText() ? std::string() : event.text);
+        const bool empty = event.text == EmptyText();
+        FocusInput(!empty ? event.text : byController ? FreeSaveName() : std::string());
         return;
     }
     if (event.kind == KindInputBox && event.value == 13) {
-        const std::string name = SaveName(event.text);
+        std::string name = SaveName(event.text);
+        if (name.empty() && byController) name = FreeSaveName();
         if (name.empty()) return; // nothing typed (or nothing a file may be called): Enter waits
         const std::string fileName = slots_.PathOf(name);
         std::error_code error;
@@ -142,6 +146,15 @@ void SaveGames::SaveEvent(Game& game, const Event& event) {
         else
             Save(game, fileName);
     }
+}
+
+std::string SaveGames::FreeSaveName() const {
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = "Save " + std::to_string(n);
+        std::error_code error;
+        if (!std::filesystem::exists(slots_.PathOf(name), error) && !error) return name;
+    }
+    return {};
 }
 
 void SaveGames::Save(Game& game, const std::string& fileName) {

@@ -6,7 +6,8 @@
 //
 // Keys: Up/Down and Enter in the list, typing and Enter in the name, Escape in the name back to the list,
 // Escape in the list leaves. The stick and its buttons and the mouse (the arrows, a click on the list)
-// work too.
+// work too; the controller, which cannot type, gets the name "Save N" (the first number no game has) for
+// the empty entry, and its button in an empty name saves under such a name.
 #pragma once
 
 #include "shell/GameMode.h"
@@ -49,6 +50,8 @@ private:
     void FocusInput(const std::string& text);
     void Save(Game& game, const std::string& fileName);
     std::string EmptyText() const;
+    // "Save 1", "Save 2"...: the first such name no saved game has.
+    std::string FreeSaveName() const;
 
     SavedGameSlots slots_;
     tPlayer* hero_ = nullptr;
