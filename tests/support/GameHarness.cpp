@@ -27,6 +27,9 @@ GameHarness::GameHarness(const std::string& script, Options options) {
     }
     platform_ = platform::CreateHeadlessPlatform(backend);
     if (!platform_) throw std::runtime_error("headless platform could not start");
+    auto keys = std::make_unique<HeldKeysInput>(std::move(platform_->input), *platform_->clock);
+    keys_ = keys.get();
+    platform_->input = std::move(keys);
     options.headless = true;
     options.showDialog = false;
     if (!options.seed) options.seed = 1234;
@@ -41,6 +44,20 @@ GameHarness::GameHarness(const std::string& script, Options options) {
 GameHarness::~GameHarness() {
     game_.reset();
     if (!scriptPath_.empty()) std::filesystem::remove(scriptPath_);
+}
+
+bool HeldKeysInput::IsKeyDown(int virtualKey) {
+    const bool held = virtualKey >= 0 && virtualKey < int(until_.size()) &&
+                      clock_.TickCount() < until_[size_t(virtualKey)];
+    return held || inner_->IsKeyDown(virtualKey);
+}
+
+void HeldKeysInput::Hold(int virtualKey, bool down) {
+    if (virtualKey >= 0 && virtualKey < int(until_.size())) until_[size_t(virtualKey)] = down ? UINT32_MAX : 0;
+}
+
+void HeldKeysInput::Press(int virtualKey, uint32_t ms) {
+    if (virtualKey >= 0 && virtualKey < int(until_.size())) until_[size_t(virtualKey)] = clock_.TickCount() + ms;
 }
 
 uint32_t GameHarness::Elapsed() const { return platform_->clock->TickCount() - start_; }

@@ -4,10 +4,30 @@
 #include "platform/Platform.h"
 #include "shell/Game.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
 namespace kov::test {
+
+// Keys a test holds down from its own code, seen by the game as held keys next to the script's. A key
+// pressed for ms goes up by itself on the virtual clock, even inside a modal display's own loop.
+class HeldKeysInput final : public platform::Input {
+public:
+    HeldKeysInput(std::unique_ptr<platform::Input> inner, platform::Clock& clock)
+        : inner_(std::move(inner)), clock_(clock) {}
+    bool IsKeyDown(int virtualKey) override;
+    bool JoyGetPos(platform::JoyPosition& out) override { return inner_->JoyGetPos(out); }
+    bool JoyGetDevCaps(platform::JoyCaps& out) override { return inner_->JoyGetDevCaps(out); }
+    void Hold(int virtualKey, bool down);
+    void Press(int virtualKey, uint32_t ms);
+    void ReleaseAll() { until_.fill(0); }
+
+private:
+    std::unique_ptr<platform::Input> inner_;
+    platform::Clock& clock_;
+    std::array<uint32_t, 256> until_{}; // down while the clock is before this
+};
 
 class GameHarness {
 public:
@@ -26,11 +46,14 @@ public:
     uint32_t Elapsed() const;
     // The presented frame's pixel at (x, y).
     uint16_t Pixel(int x, int y) const;
+    // Keys held from the test's code (a player reacting to what he sees), on top of the script.
+    HeldKeysInput& keys() { return *keys_; }
 
 private:
     std::string scriptPath_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<Game> game_;
+    HeldKeysInput* keys_ = nullptr;
     uint32_t start_ = 0;
 };
 

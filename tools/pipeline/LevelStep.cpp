@@ -1,6 +1,6 @@
 // Builds the quest's levels: every content/levels/*.level grid (and every map drawn in Tiled, *.tmx) becomes
 // NAME.map in the level archive, and
-// the level scripts (*.lvl, *.readlevel, init.lvl) and talk files (content/talk/*.talk) are stored as they
+// the level scripts (*.lvl, *.readlevel, *.iteminfo, init.lvl) and talk files (content/talk/*.talk) are stored as they
 // are. Runs after the tile sets, whose tile names the maps use.
 #include "pipeline/LevelSource.h"
 #include "pipeline/Pipeline.h"
@@ -66,7 +66,7 @@ void BuildLevels(BuildContext& context) {
             throw std::runtime_error(path.string() + ": the map " + map + " also comes from a .level source");
         context.AddEntry(kDataArchive, map + ".map", TiledMap(context, path));
     }
-    for (const char* ext : {".lvl", ".readlevel"})
+    for (const char* ext : {".lvl", ".readlevel", ".iteminfo"})
         for (const fs::path& path : art::FilesWithExtension(levels, ext))
             context.AddEntry(kDataArchive, path.filename().string(), Bytes(art::ReadTextFile(path)));
     for (const fs::path& path : art::FilesWithExtension(context.Content() / "talk", ".talk"))

@@ -66,12 +66,12 @@ TEST(LevelSource, BadSourcesFailNamingTheFileAndPlace) {
     EXPECT_THROW(pipeline::LayerTileNames(source, source.ground, true, "bad.level"), std::runtime_error);
 }
 
-// Every command line of every level script of the quest, cleaned as the interpreter cleans it.
+// Every command line of every level and item script of the quest, cleaned as the interpreter cleans it.
 std::vector<std::string> QuestScriptLines() {
     std::vector<std::string> lines;
     for (const auto& entry : fs::directory_iterator(fs::path(KOVRANT_CONTENT_DIR) / "levels")) {
         const std::string ext = entry.path().extension().string();
-        if (ext != ".lvl" && ext != ".readlevel") continue;
+        if (ext != ".lvl" && ext != ".readlevel" && ext != ".iteminfo") continue;
         std::istringstream in(ReadFile(entry.path()));
         for (std::string line; std::getline(in, line);) {
             const std::string clean = script::CleanLine(line);
