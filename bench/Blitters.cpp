@@ -1,6 +1,7 @@
 // Our software blitters against SDL2's blitter doing the same work on RGB565 surfaces, and against the
 // cost of copying one whole 640 x 480 frame. Run the Release build:
 //   kovrant_bench --benchmark_filter=Blit --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "platform/headless/HeadlessBackend.h"
 #include "render/Blit.h"
 #include "render/Sprites.h"
 
@@ -69,8 +70,15 @@ struct Image {
 struct Screen {
     TSprite ours;
     SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, ScreenW, ScreenH, 16, SDL_PIXELFORMAT_RGB565);
-    std::vector<uint16_t> presented = std::vector<uint16_t>(size_t(ScreenW) * ScreenH);
-    Screen() { CreateSprite(ours, ScreenW, ScreenH, false); }
+    // Where a finished frame goes: the headless display the game presents to, and for SDL's frames a
+    // surface like the one that display keeps (line-aligned, as every surface is).
+    platform::VirtualClock clock;
+    platform::HeadlessDisplay display{clock};
+    Surface presented{ScreenW, ScreenH};
+    Screen() {
+        CreateSprite(ours, ScreenW, ScreenH, false);
+        display.Init(ScreenW, ScreenH, false, "bench");
+    }
     ~Screen() { SDL_FreeSurface(sdl); }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
@@ -132,11 +140,16 @@ void Draw(Screen& screen, Image& image, int x, int y, int mode, Engine engine) {
     }
 }
 
+// The finished frame handed on as the game hands it on when headless: our frame through the headless
+// display's present, SDL's (rows without gaps, as ours) copied the same way into a surface alike.
 void Present(Screen& screen, Engine engine) {
-    const void* from =
-        IsOurs(engine) ? static_cast<const void*>(screen.ours.Surface->pixels.data()) : screen.sdl->pixels;
-    std::memcpy(screen.presented.data(), from, screen.presented.size() * 2);
-    benchmark::DoNotOptimize(screen.presented.data());
+    if (IsOurs(engine)) {
+        screen.display.Present(*screen.ours.Surface);
+        benchmark::DoNotOptimize(screen.display.LastFrame().pixels.data());
+    } else {
+        std::memcpy(screen.presented.pixels.data(), screen.sdl->pixels, screen.presented.pixels.size() * 2);
+        benchmark::DoNotOptimize(screen.presented.pixels.data());
+    }
 }
 
 // 300 opaque 32 x 32 tiles covering the screen.
@@ -187,9 +200,23 @@ void BlitStretchPicture(benchmark::State& state, Engine engine) {
     }
 }
 
+// The parts of the whole frame below, drawn in the same order; `parts` says how many of them
+// (1 the ground, 2 with the actors, 3 with the over layer, 4 with the present copy). Each part's cost
+// in the frame is the difference to the one before.
+enum FrameParts { Ground = 1, Actors = 2, Over = 3, Presented = 4 };
+void DrawFrameParts(benchmark::State& state, Engine engine, int parts);
+
 // One play frame: the ground layer (300 opaque tiles), 50 keyed sprites, 100 keyed over-layer tiles,
 // then the frame is handed on (copied out whole).
 void BlitWholeFrame(benchmark::State& state, Engine engine) {
+    DrawFrameParts(state, engine, Presented);
+}
+
+void WholeFrameParts(benchmark::State& state, Engine engine) {
+    DrawFrameParts(state, engine, int(state.range(0)));
+}
+
+void DrawFrameParts(benchmark::State& state, Engine engine, int parts) {
     RowsFor rows(engine);
     Screen screen;
     std::vector<std::unique_ptr<Image>> ground, over, actors;
@@ -209,13 +236,13 @@ void BlitWholeFrame(benchmark::State& state, Engine engine) {
             for (int tx = 0; tx < ScreenW / 32; ++tx)
                 Draw(screen, *ground[size_t(tx * 7 + ty) % ground.size()], tx * 32, ty * 32, BlitOpaque,
                      engine);
-        for (size_t i = 0; i < actorPlaces.size(); ++i)
+        for (size_t i = 0; parts >= Actors && i < actorPlaces.size(); ++i)
             Draw(screen, *actors[i % actors.size()], actorPlaces[i].x, actorPlaces[i].y, BlitSourceKey,
                  engine);
-        for (size_t i = 0; i < overPlaces.size(); ++i)
+        for (size_t i = 0; parts >= Over && i < overPlaces.size(); ++i)
             Draw(screen, *over[i % over.size()], overPlaces[i].x / 32 * 32, overPlaces[i].y / 32 * 32,
                  BlitSourceKey, engine);
-        Present(screen, engine);
+        if (parts >= Presented) Present(screen, engine);
         benchmark::ClobberMemory();
     }
 }
@@ -263,6 +290,9 @@ BENCHMARK_CAPTURE(BlitWholeFrame, ours_avx2, Engine::OursAvx2);
 BENCHMARK_CAPTURE(BlitWholeFrame, ours_sse2, Engine::OursSse2);
 BENCHMARK_CAPTURE(BlitWholeFrame, sdl, Engine::Sdl);
 BENCHMARK_CAPTURE(BlitWholeFrame, sdlrle, Engine::SdlRle);
+// Not matched by --benchmark_filter=Blit: run with --benchmark_filter=WholeFrameParts.
+BENCHMARK_CAPTURE(WholeFrameParts, ours_avx2, Engine::OursAvx2)->DenseRange(Ground, Presented);
+BENCHMARK_CAPTURE(WholeFrameParts, ours_sse2, Engine::OursSse2)->DenseRange(Ground, Presented);
 
 } // namespace
 } // namespace kov

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/Png.h"
 #include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessBackend.h"
 
 #include "PlatformTestSupport.h"
 
@@ -310,6 +311,48 @@ TEST(HeadlessDisplay, KeepsTheLastFrameForScreenshots) {
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(read, expected);
+}
+
+TEST(HeadlessDisplay, KeepsEveryRowOfTheFrameWhateverItsPitch) {
+    struct Case {
+        const char* what;
+        int width, height, pitch;
+        size_t words; // pixel words the surface holds
+        bool shown;
+    };
+    const Case cases[] = {
+        {"rows without gaps (one copy)", 5, 3, 5, 15, true},
+        {"rows with gaps (row by row)", 5, 3, 8, 24, true},
+        {"the last row without its gap", 5, 3, 8, 21, true},
+        {"a whole frame", 640, 480, 640, 640 * 480, true},
+        {"too few words for the rows", 5, 3, 8, 20, false},
+        {"a pitch shorter than a row", 5, 3, 4, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualClock clock;
+        HeadlessDisplay display(clock);
+        ASSERT_TRUE(display.Init(640, 480, false, "Kovrant"));
+        Surface frame;
+        frame.width = c.width;
+        frame.height = c.height;
+        frame.pitch = c.pitch;
+        frame.pixels.resize(c.words);
+        for (size_t i = 0; i < c.words; ++i) frame.pixels[i] = uint16_t(i * 7 + 1);
+        display.Present(frame);
+        const Surface& shown = display.LastFrame();
+        if (!c.shown) {
+            EXPECT_EQ(shown.width, 0);
+            EXPECT_TRUE(shown.pixels.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
+        ASSERT_EQ(shown.pixels.size(), size_t(c.width) * size_t(c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(shown.At(x, y), frame.At(x, y)) << x << "," << y;
+    }
 }
 
 } // namespace

@@ -27,8 +27,14 @@ void HeadlessDisplay::Present(const Surface& frame) {
         frame.pixels.size() < (rows ? size_t(frame.pitch) * (rows - 1) + rowPixels : 0))
         rows = 0; // an inconsistent surface is shown as nothing rather than read past its pixels
     lastFrame_.pixels.resize(rowPixels * rows);
-    for (size_t y = 0; y < rows; ++y)
-        std::copy_n(frame.Row(int(y)), rowPixels, lastFrame_.pixels.data() + y * rowPixels);
+    uint16_t* out = lastFrame_.pixels.data();
+    if (size_t(frame.pitch) == rowPixels) {
+        // Rows without gaps go as one copy: a large copy writes whole cache lines without first
+        // reading them, where row-sized copies pay a read for every line they write.
+        std::copy_n(frame.Row(0), rowPixels * rows, out);
+    } else {
+        for (size_t y = 0; y < rows; ++y) std::copy_n(frame.Row(int(y)), rowPixels, out + y * rowPixels);
+    }
     if (rows == 0) lastFrame_.width = lastFrame_.height = lastFrame_.pitch = 0;
     ++frames_;
     clock_.AdvanceFrame();
