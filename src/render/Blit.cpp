@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -153,26 +154,12 @@ inline void CopyRow(uint16_t* d, const uint16_t* s, int n, int mode) {
 
 // Tiles and most sprites are 32 or 64 pixels wide: rows of a width known when compiling are a few
 // straight stores, where a general row pays its loop and tail tests on every line.
-#define KOVRANT_FIXED_WIDTHS(NAME, ...)                                                                  \
-    switch (w) {                                                                                         \
-    case 32:                                                                                             \
-        return NAME<Mode, 32>(__VA_ARGS__);                                                              \
-    case 64:                                                                                             \
-        return NAME<Mode, 64>(__VA_ARGS__);                                                              \
-    default:                                                                                             \
-        return NAME<Mode, 0>(__VA_ARGS__);                                                               \
-    }
-
 template <int Mode, int Fixed>
 void CopyRowsOf(uint16_t* d, int dpitch, const uint16_t* s, int spitch, int w, int h) {
     const int n = Fixed ? Fixed : w;
     for (int row = 0; row < h; ++row, d += dpitch, s += spitch) RowOf<Mode>(d, s, n);
 }
 
-template <int Mode>
-void CopyRows(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
-    KOVRANT_FIXED_WIDTHS(CopyRowsOf, dst.Row(dy) + dx, dst.pitch, src.Row(sy) + sx, src.pitch, w, h)
-}
 
 #if defined(KOVRANT_AVX2_ROWS)
 #define KOVRANT_AVX2 __attribute__((target("avx2")))
@@ -233,11 +220,6 @@ KOVRANT_AVX2 void CopyRowsOfAvx2(uint16_t* d, int dpitch, const uint16_t* s, int
     }
 }
 
-template <int Mode>
-KOVRANT_AVX2 void CopyRowsAvx2(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
-                               int h) {
-    KOVRANT_FIXED_WIDTHS(CopyRowsOfAvx2, dst.Row(dy) + dx, dst.pitch, src.Row(sy) + sx, src.pitch, w, h)
-}
 
 KOVRANT_AVX2 inline void RunCopyAvx2(uint16_t* d, const uint16_t* s, int n) {
     if (n < 16) return RunCopy(d, s, n);
@@ -280,11 +262,6 @@ KOVRANT_AVX512 void CopyRowsOfAvx512(uint16_t* d, int dpitch, const uint16_t* s,
     }
 }
 
-template <int Mode>
-KOVRANT_AVX512 void CopyRowsAvx512(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w,
-                                   int h) {
-    KOVRANT_FIXED_WIDTHS(CopyRowsOfAvx512, dst.Row(dy) + dx, dst.pitch, src.Row(sy) + sx, src.pitch, w, h)
-}
 
 // A run is whole 32-pixel stores and one masked store for its end.
 KOVRANT_AVX512 inline void RunCopyAvx512(uint16_t* d, const uint16_t* s, int n) {
@@ -313,9 +290,44 @@ VectorRows BestRows() {
 }
 #endif
 
-VectorRows& RowsInUse() {
-    static VectorRows rows = BestRows();
-    return rows;
+// The copiers of one vector row width: rows by mode and width (32, 64, any other), and runs. A copy
+// takes its copier from the table in use with one indexed call, where choosing by width, then by
+// mode, then by row width cost a switch and a call each, for every one of the hundreds of sprites a
+// frame draws.
+using RowsFn = void (*)(uint16_t* d, int dpitch, const uint16_t* s, int spitch, int w, int h);
+using RunsFn = void (*)(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h);
+struct Copiers {
+    RowsFn rows[3][3];
+    RunsFn runs;
+    VectorRows width;
+};
+
+#define KOVRANT_COPIERS(ROWS, RUNS, WIDTH)                                                                \
+    Copiers {                                                                                            \
+        {{ROWS<BlitOpaque, 32>, ROWS<BlitOpaque, 64>, ROWS<BlitOpaque, 0>},                              \
+         {ROWS<BlitSourceKey, 32>, ROWS<BlitSourceKey, 64>, ROWS<BlitSourceKey, 0>},                     \
+         {ROWS<BlitDestKey, 32>, ROWS<BlitDestKey, 64>, ROWS<BlitDestKey, 0>}},                          \
+            RUNS, WIDTH                                                                                  \
+    }
+
+const Copiers& CopiersFor(VectorRows rows) {
+    static const Copiers sse2 = KOVRANT_COPIERS(CopyRowsOf, RunRows, VectorRows::Sse2);
+#if defined(KOVRANT_AVX2_ROWS)
+    static const Copiers avx2 = KOVRANT_COPIERS(CopyRowsOfAvx2, RunRowsAvx2, VectorRows::Avx2);
+    static const Copiers avx512 = KOVRANT_COPIERS(CopyRowsOfAvx512, RunRowsAvx512, VectorRows::Avx512);
+    if (rows == VectorRows::Avx512) return avx512;
+    if (rows == VectorRows::Avx2) return avx2;
+#endif
+    return sse2;
+}
+
+const Copiers*& CopiersInUse() {
+    static const Copiers* copiers = &CopiersFor(BestRows());
+    return copiers;
+}
+
+inline int WidthClass(int w) {
+    return w == 32 ? 0 : w == 64 ? 1 : 2;
 }
 
 KeyedCopies& KeyedCopiesInUse() {
@@ -324,7 +336,7 @@ KeyedCopies& KeyedCopiesInUse() {
 }
 
 // Whether a keyed copy of src takes its runs with the rows now in use.
-bool CopyByRuns(const Surface& src) {
+bool CopyByRuns(const Surface& src, const Copiers& copiers) {
     if (!src.KeyRunsCurrent()) return false;
     switch (KeyedCopiesInUse()) {
     case KeyedCopies::Runs:
@@ -332,64 +344,14 @@ bool CopyByRuns(const Surface& src) {
     case KeyedCopies::MaskedRows:
         return false;
     default:
-        return src.keyRuns.runsFaster >> int(RowsInUse()) & 1;
+        return src.keyRuns.runsFaster >> int(copiers.width) & 1;
     }
 }
 
-void RunRowsBest(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
-    switch (RowsInUse()) {
-#if defined(KOVRANT_AVX2_ROWS)
-    case VectorRows::Avx512:
-        RunRowsAvx512(dst, dx, dy, src, sx, sy, w, h);
-        break;
-    case VectorRows::Avx2:
-        RunRowsAvx2(dst, dx, dy, src, sx, sy, w, h);
-        break;
-#endif
-    default:
-        RunRows(dst, dx, dy, src, sx, sy, w, h);
-        break;
-    }
-}
-
-template <int Mode>
-void CopyRowsBest(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h) {
-    switch (RowsInUse()) {
-#if defined(KOVRANT_AVX2_ROWS)
-    case VectorRows::Avx512:
-        CopyRowsAvx512<Mode>(dst, dx, dy, src, sx, sy, w, h);
-        break;
-    case VectorRows::Avx2:
-        CopyRowsAvx2<Mode>(dst, dx, dy, src, sx, sy, w, h);
-        break;
-#endif
-    default:
-        CopyRows<Mode>(dst, dx, dy, src, sx, sy, w, h);
-        break;
-    }
-}
-
-// Copies a w x h block that already lies inside both surfaces.
-void CopyBlock(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, int mode) {
-    if (&dst != &src) {
-        switch (mode) {
-        case BlitSourceKey:
-            if (CopyByRuns(src))
-                RunRowsBest(dst, dx, dy, src, sx, sy, w, h);
-            else
-                CopyRowsBest<BlitSourceKey>(dst, dx, dy, src, sx, sy, w, h);
-            break;
-        case BlitDestKey:
-            CopyRowsBest<BlitDestKey>(dst, dx, dy, src, sx, sy, w, h);
-            break;
-        default:
-            CopyRowsBest<BlitOpaque>(dst, dx, dy, src, sx, sy, w, h);
-            break;
-        }
-        return;
-    }
-    // A surface drawn onto itself: walk rows away from the overlap and stage each row, so every
-    // source pixel is read before it can be overwritten.
+// A surface drawn onto itself: walk rows away from the overlap and stage each row, so every source
+// pixel is read before it can be overwritten. Kept out of the copies between two surfaces, which
+// then need no room for the staged row.
+__attribute__((noinline)) void CopyOntoItself(Surface& s, int dx, int dy, int sx, int sy, int w, int h, int mode) {
     constexpr int Chunk = 512;
     uint16_t staged[Chunk];
     const bool upward = dy > sy, leftward = dx > sx;
@@ -399,15 +361,26 @@ void CopyBlock(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy,
         for (int c = 0; c < chunks; ++c) {
             const int col = (leftward ? chunks - 1 - c : c) * Chunk;
             const int n = std::min(Chunk, w - col);
-            std::memcpy(staged, src.Row(sy + row) + sx + col, size_t(n) * sizeof(uint16_t));
-            CopyRow(dst.Row(dy + row) + dx + col, staged, n, mode);
+            std::memcpy(staged, std::as_const(s).Row(sy + row) + sx + col, size_t(n) * sizeof(uint16_t));
+            CopyRow(s.Row(dy + row) + dx + col, staged, n, mode);
         }
     }
 }
 
+// Copies a w x h block that already lies inside both surfaces.
+inline void CopyBlock(Surface& dst, int dx, int dy, const Surface& src, int sx, int sy, int w, int h, int mode) {
+    if (&dst == &src) return CopyOntoItself(dst, dx, dy, sx, sy, w, h, mode);
+    const Copiers& copiers = *CopiersInUse();
+    if (mode == BlitSourceKey && CopyByRuns(src, copiers))
+        copiers.runs(dst, dx, dy, src, sx, sy, w, h);
+    else
+        copiers.rows[mode == BlitSourceKey || mode == BlitDestKey ? mode : BlitOpaque][WidthClass(w)](
+            dst.Row(dy) + dx, dst.pitch, src.Row(sy) + sx, src.pitch, w, h);
+}
+
 // Clips the source placed at (x, y) against [left, right) x [top, bottom) and copies what remains.
-void ClippedCopy(Surface& dst, Wide x, Wide y, const Surface& src, Wide left, Wide top, Wide right,
-                 Wide bottom, int mode) {
+inline void ClippedCopy(Surface& dst, Wide x, Wide y, const Surface& src, Wide left, Wide top, Wide right,
+                        Wide bottom, int mode) {
     left = std::max<Wide>(left, 0);
     top = std::max<Wide>(top, 0);
     right = std::min<Wide>(right, dst.width);
@@ -563,8 +536,8 @@ KeyedCopies UseKeyedCopies(KeyedCopies way) {
 }
 
 VectorRows UseVectorRows(VectorRows widest) {
-    RowsInUse() = std::min(widest, BestRows());
-    return RowsInUse();
+    CopiersInUse() = &CopiersFor(std::min(widest, BestRows()));
+    return CopiersInUse()->width;
 }
 
 void DrawSprite(TSprite& dest, int x, int y, const TSprite& src, bool centre, int mode) {
