@@ -1,5 +1,6 @@
 // The last fight on the built data: before the throne of the castle Ostmaril rises, speaks and fights;
-// beaten, he says farewell, the hall comes back empty and the throne ends the story.
+// beaten, he says farewell, the hall comes back empty and the throne tells where he fled (the story ends
+// on the trail west, tests/scenario/TrailTest.cpp).
 #include "actors/Boss.h"
 #include "actors/Player.h"
 #include "shell/MainLoop.h"
@@ -31,7 +32,7 @@ std::string Script() {
     return script + "19000 down UP\n21000 up UP\n";
 }
 
-TEST(BossFight, BeforeTheThroneOstmarilFightsSaysFarewellAndTheEmptyThroneEndsTheStory) {
+TEST(BossFight, BeforeTheThroneOstmarilFightsSaysFarewellAndTheEmptyThroneSaysHeFledWest) {
     Options options;
     options.level = "castlegate";
     options.atX = 368;
@@ -64,11 +65,16 @@ TEST(BossFight, BeforeTheThroneOstmarilFightsSaysFarewellAndTheEmptyThroneEndsTh
     harness.RunFor(1000);
     EXPECT_EQ(FindBoss(game), nullptr) << "the reloaded hall stays empty";
 
-    // The empty throne: the end of the story.
+    // The empty throne: he fled west. The story goes on; it does not end here.
     hero = FindHero(game);
     ASSERT_NE(hero, nullptr);
     hero->SetPosition(384, 230);
-    EXPECT_TRUE(harness.RunUntilMode("Ending", 4000)) << harness.Mode();
+    EXPECT_FALSE(harness.RunUntilMode("Ending", 4000)) << harness.Mode();
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_NE(hero->stats.messageText.find("fled west"), std::string::npos) << hero->stats.messageText;
+    harness.RunFor(3000);
+    EXPECT_EQ(harness.Mode(), "PlayMode");
+    EXPECT_TRUE(script::ConditionHolds("gamewin = false", game.World->variables));
 }
 
 } // namespace

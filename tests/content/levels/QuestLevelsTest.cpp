@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kLevels = {"town",      "house1", "inn",  "shop",      "northfield",
-                                          "eastfield", "forest", "cave", "castlegate"};
+const std::vector<std::string> kLevels = {"town",      "house1", "inn",  "shop",       "northfield",
+                                          "eastfield", "forest", "cave", "castlegate", "trail"};
 // The hero's collision box (centre-relative) and the move test's level word, as the hero walks.
 const Box kHeroBox{-13, 36, 13, 10};
 constexpr uint32_t kMoveLevelWord = 4;
@@ -353,11 +353,33 @@ TEST_F(QuestLevels, TheCastleGateDependsOnOst) {
     };
     EXPECT_EQ(ids().count(14), 1u);
     EXPECT_EQ(ids().count(113), 0u);
+    EXPECT_EQ(FindWarp(11, "trail"), nullptr) << "the way west is open before he falls";
+    EXPECT_EQ(ids().count(107), 0u) << "the north-west gate opens before he falls";
     // Ost falls: he marks it himself.
     RunLevelScriptText(game(), "ostalive = 1", "test", world().levelInfo, world().variables, world().objects);
     ASSERT_TRUE(Enter("castlegate"));
     EXPECT_EQ(ids().count(14), 0u);
+    EXPECT_EQ(ids().count(113), 0u) << "the story ends on the trail, not at the throne";
+    const tWarpField* west = FindWarp(11, "trail");
+    ASSERT_NE(west, nullptr) << "no way west from the empty hall";
+    const tWarpField* gate = FindWarp(107);
+    ASSERT_NE(gate, nullptr) << "no door field at the north-west gate";
+    // The gate opened (as the hero's touch opens it), the way west is within his reach from the hall.
+    const int32_t column = gate->x / 32, row = gate->y / 32;
+    for (int32_t r : {row, row - 1}) {
+        const int32_t tile = world().current->GetTile(column, r);
+        ASSERT_GE(tile, 0);
+        world().current->SetTile(column, r, game().Tiles.tiles[size_t(tile)].UseTiles[0]);
+    }
+    EXPECT_TRUE(Touches(Walk(368, 300), *west)) << "from before the throne, the open gate leads nowhere";
+    // The trail's bridge ends the story, and its east end leads back below the gate.
+    ASSERT_TRUE(Enter("trail"));
     EXPECT_EQ(ids().count(113), 1u);
+    const tWarpField* back = FindWarp(11, "castlegate");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->arrivalX, 80);
+    EXPECT_EQ(back->arrivalY, 100);
+    RunLevelScriptText(game(), "ostalive = 0", "test", world().levelInfo, world().variables, world().objects);
 }
 
 } // namespace
@@ -400,8 +422,10 @@ TEST_F(QuestLevels, EveryWayOutIsWithinReachOfWhereTheHeroArrives) {
         for (const auto& [x, y] : arrivals[level]) reaches.push_back(Walk(x, y));
         for (const tWarpField* warp : Objects<tWarpField>()) {
             if (warp->id != 11 && warp->id != 99 && warp->id != 14) continue;
-            // The cave's portal lies behind the iron door (its own test opens it).
+            // The cave's portal lies behind the iron door, the trail behind the hall's north-west gate (their
+            // own tests open them).
             if (level == "cave" && warp->text == "forest") continue;
+            if (level == "castlegate" && warp->text == "trail") continue;
             bool touched = false;
             for (const Reach& reach : reaches) touched = touched || Touches(reach, *warp);
             EXPECT_TRUE(touched) << "the way to " << warp->text << " at " << warp->x << "," << warp->y
