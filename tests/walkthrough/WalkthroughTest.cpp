@@ -13,6 +13,9 @@
 //       the keyboard, then quit)
 //   tests/walkthrough/legs.sh cut START /tmp/rec.txt > tests/walkthrough/legs/05-....txt
 //   then add "# ends N" (a little after the last event) and a comment saying what the leg does.
+// The window's replay runs on the real clock: it follows the headless one only while the game keeps its
+// pace. Under Xvfb, OpenGL drawn in software does not: there, run it with SDL_RENDER_DRIVER=software and
+// --scale 1 (with --run-ms N --screenshot end.png to look at the place a leg ends).
 // Legs after it usually still fit, since each starts from the place the table below requires. A new leg
 // is a new file (the names keep the order) and a new row of kLegs. legs.sh numbers the files in name
 // order (03a-the-shop.txt is the fourth). A fight is timed to its monsters, whose moves draw on the
@@ -134,6 +137,15 @@ constexpr int32_t kRedPotion = 152;
     return ::testing::AssertionSuccess();
 }
 
+// The crate's potions join the one from the shop, whatever was drunk before.
+::testing::AssertionResult TheCratesPotionsAreTaken(Game& game, const Journal&) {
+    constexpr int32_t kCratePotions = 3;
+    if (!Holds(game, "cratefound = true")) return ::testing::AssertionFailure() << "the crate was not opened";
+    if (CarriedCount(game, kRedPotion) < kCratePotions)
+        return ::testing::AssertionFailure() << CarriedCount(game, kRedPotion) << " Red Potions in the bag";
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult TheSwordIsInHand(Game& game, const Journal& journal) {
     constexpr int32_t kShortSword = 101;
     const tPlayer* hero = FindHero(game);
@@ -222,6 +234,8 @@ const std::vector<Leg> kLegs = {
     {"08-the-iron-door.txt", "cave", 128, 150, 160, 200, {}, {TheIronDoorIsOpen}},
     {"09-the-portal.txt", "forest", 448, 134, 488, 166, {ThePortalFilmPlayed}, {}},
     {"10-to-the-castle.txt", "castlegate", 352, 720, 384, 800, {}, {}},
+    // Over the courtyard to the crate by the west wall and back to the carpet.
+    {"10a-the-crate.txt", "castlegate", 352, 720, 384, 800, {}, {TheCratesPotionsAreTaken}},
     // Through the gate: the throne hall, short of the throne.
     {"11-the-gate.txt", "castlegate", 336, 200, 400, 330, {}, {}},
 };
