@@ -211,10 +211,8 @@ int64_t MidiDurationMs(std::span<const uint8_t> bytes) {
     uint64_t endTick = 0;
     int tracksRead = 0;
     while (tracksRead < trackCount && reader.Remaining() >= 8) {
-        uint32_t length;
-        reader.Read(id, 4);
-        ReadBE32(reader, length);
-        if (length > reader.Remaining()) return -1;
+        uint32_t length = 0;
+        if (!reader.Read(id, 4) || !ReadBE32(reader, length) || length > reader.Remaining()) return -1;
         auto track = reader.Take(length);
         if (std::memcmp(id, "MTrk", 4)) continue; // unknown chunks are skipped
         // Format 2 tracks are independent pieces played one after another.
