@@ -43,15 +43,7 @@ const ControlSettings& Screen(test::GameHarness& harness) { return harness.game(
 class Play {
 public:
     explicit Play(const std::string& input) {
-        Options options;
-        options.level = "northfield";
-        options.atX = 300;
-        options.atY = 300;
-        harness_ = std::make_unique<test::GameHarness>(input, options);
-        if (!harness_->RunUntilMode("PlayMode", 2000)) throw std::runtime_error("no play mode");
-        for (int i = 0; i < 100 && !(game().World->current && FindHero(game())); ++i) harness_->RunFor(10);
-        if (!FindHero(game())) throw std::runtime_error("no hero");
-        ItemCatalogueOf(game())->LoadList(game().dataDir, "Items\\allresources.res");
+        harness_ = test::StartInLevel(input, "northfield", 300, 300);
         ItemServicesOf(game())->GiveItem(game(), "sword1", 1);
         harness_->RunFor(100);
         if (Hero().stats.equipment.Sword() != kSword1) Hero().Equip(game(), kSword1);

@@ -42,15 +42,7 @@ class InventoryPlay {
 public:
     explicit InventoryPlay(const std::string& input, const char* level = "northfield", int32_t x = 300,
                            int32_t y = 300) {
-        Options options;
-        options.level = level;
-        options.atX = x;
-        options.atY = y;
-        harness_ = std::make_unique<test::GameHarness>(input, options);
-        if (!harness_->RunUntilMode("PlayMode", 2000)) throw std::runtime_error("no play mode");
-        for (int i = 0; i < 100 && !(game().World->current && FindHero(game())); ++i) harness_->RunFor(10);
-        if (!game().World->current || !FindHero(game())) throw std::runtime_error("no level or no hero");
-        ItemCatalogueOf(game())->LoadList(game().dataDir, "Items\\allresources.res");
+        harness_ = test::StartInLevel(input, level, x, y);
     }
     Game& game() { return harness_->game(); }
     tPlayer& Hero() { return *FindHero(game()); }

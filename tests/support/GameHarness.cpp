@@ -3,6 +3,9 @@
 #include "support/ConfigHome.h"
 #include "support/Process.h"
 
+#include "actors/Player.h"
+#include "items/ItemCatalogue.h"
+#include "items/ItemServices.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 
@@ -10,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace kov::test {
@@ -76,5 +80,19 @@ bool GameHarness::RunUntilMode(const std::string& mode, uint32_t ms) {
 }
 
 uint16_t GameHarness::Pixel(int x, int y) const { return game_->BackSprite.Surface->At(x, y); }
+
+std::unique_ptr<GameHarness> StartInLevel(const std::string& input, const char* level, int32_t x, int32_t y) {
+    Options options;
+    options.level = level;
+    options.atX = x;
+    options.atY = y;
+    auto harness = std::make_unique<GameHarness>(input, options);
+    Game& game = harness->game();
+    if (!harness->RunUntilMode("PlayMode", 2000)) throw std::runtime_error("no play mode");
+    for (int i = 0; i < 100 && !(game.World->current && FindHero(game)); ++i) harness->RunFor(10);
+    if (!game.World->current || !FindHero(game)) throw std::runtime_error("no level or no hero");
+    ItemCatalogueOf(game)->LoadList(game.dataDir, "Items\\allresources.res");
+    return harness;
+}
 
 } // namespace kov::test

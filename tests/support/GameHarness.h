@@ -57,4 +57,9 @@ private:
     uint32_t start_ = 0;
 };
 
+// A game started in a level at x, y (as --level and --at do), run until the level and its hero are there,
+// with every item of the quest in the catalogue whatever the level's own list. Throws when that never
+// comes, so a fixture's constructor fails its test with the reason.
+std::unique_ptr<GameHarness> StartInLevel(const std::string& input, const char* level, int32_t x, int32_t y);
+
 } // namespace kov::test

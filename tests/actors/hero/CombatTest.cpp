@@ -23,16 +23,7 @@ constexpr uint16_t kSword1 = 101, kBow = 141, kBombs = 143, kPotion = 152;
 class Combat {
 public:
     Combat(const char* level, int32_t x, int32_t y, const std::string& input) {
-        Options options;
-        options.level = level;
-        options.atX = x;
-        options.atY = y;
-        harness_ = std::make_unique<test::GameHarness>(input, options);
-        if (!harness_->RunUntilMode("PlayMode", 2000)) throw std::runtime_error("no play mode");
-        for (int i = 0; i < 100 && !(game().World->current && FindHero(game())); ++i) harness_->RunFor(10);
-        if (!game().World->current || !FindHero(game())) throw std::runtime_error("no level or no hero");
-        // Every item of the quest, whatever the level's list.
-        ItemCatalogueOf(game())->LoadList(game().dataDir, "Items\\allresources.res");
+        harness_ = test::StartInLevel(input, level, x, y);
     }
     Game& game() { return harness_->game(); }
     tPlayer& Hero() { return *FindHero(game()); }
